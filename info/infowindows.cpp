@@ -1,0 +1,5 @@
+#include "infowindows.h"
+
+void showTutorialWindow() {}
+void showHelpWindow() {}
+void showAuthorWindow() {}

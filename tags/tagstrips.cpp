@@ -1,0 +1,7 @@
+#include "tagstrips.h"
+
+TagStrips::TagStrips(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(25);
+}
