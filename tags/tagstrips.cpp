@@ -61,3 +61,21 @@ void TagStrips::layOutStrips()
     }
     setFixedHeight(m_stack.bottom());
 }
+
+void TagStrips::done(const Panel &panel, const Pieces &pieces)
+{
+    InsertComposed(pieces);
+    close(panel);
+}
+
+void TagStrips::close(const Panel &panel)
+{
+    hideStrip(panel.strip);
+    empty(panel);
+}
+
+void TagStrips::empty(const Panel &panel)
+{
+    for (QLineEdit *field : panel.emptied)
+        field->clear();
+}

@@ -67,8 +67,27 @@ private slots:
     void SpeedButton23Click();
     void SpeedButton24Click();
 
+    // Attribute panels.
+    void aokClick();
+    void acancelClick();
+    void cssokClick();
+    void csscancelClick();
+    void cokClick();
+    void ccancelClick();
+    void lokClick();
+    void lcancelClick();
+    void pokClick();
+    void pcancelClick();
+
 private:
     using Pieces = QList<const QLineEdit *>;
+
+    // An option panel and the fields that its closing buttons empty.
+    struct Panel
+    {
+        QWidget *strip;
+        QList<QLineEdit *> emptied;
+    };
 
     // Emits the texts of the pieces joined in order.
     void InsertComposed(const Pieces &pieces);
@@ -77,8 +96,19 @@ private:
     void hideStrip(QWidget *strip);
     void layOutStrips();
 
+    // Shared panel mechanics.
+    void done(const Panel &panel, const Pieces &pieces);
+    void close(const Panel &panel);
+    static void empty(const Panel &panel);
+
     void openTag(QWidget *upper, const QString &tag);
     void closeTag(QWidget *upper, const QString &tag);
+
+    Panel anchorPanel() const;
+    Panel styleBlockPanel() const;
+    Panel fontPanel() const;
+    Panel linkPanel() const;
+    Panel paragraphPanel() const;
 
     std::unique_ptr<Ui::TagStrips> ui;
     QList<QWidget *> m_strips; // indexes of m_stack

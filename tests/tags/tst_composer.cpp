@@ -7,7 +7,11 @@
 #include <QMimeData>
 
 // Every kind of insertion the strips can make.
-static const QStringList everyInsertion = {"SpeedButton2", "SpeedButton10", "SpeedButton24"};
+static const QStringList everyInsertion = {
+    "SpeedButton2", "SpeedButton10", "SpeedButton24",
+    "SpeedButton11", "atext=a", "aok", "SpeedButton12", "cssok", "SpeedButton19", "cok",
+    "SpeedButton20", "lok", "SpeedButton21", "pok",
+};
 
 class TestComposer : public QObject
 {
@@ -27,6 +31,9 @@ void TestComposer::joinsPiecesUnchanged_data()
     QTest::addColumn<QString>("inserted");
 
     QTest::newRow("single fragment") << QStringList{"SpeedButton10", "SpeedButton24"} << "<br>";
+    QTest::newRow("quotes and angle brackets unchanged")
+        << QStringList{"SpeedButton10", "SpeedButton21", "ptext=say \"<hi>\" & 'bye'", "palign=\"x\"", "pok"}
+        << "<p align=\"\"x\"\">say \"<hi>\" & 'bye'</p>";
 }
 
 void TestComposer::joinsPiecesUnchanged()
@@ -94,7 +101,7 @@ void TestComposer::clipboardIsLeftAlone()
     StripsDriver driver;
     QVERIFY(driver.run(everyInsertion));
     QCOMPARE(driver.appended.count(), 1);
-    QCOMPARE(driver.inserted.count(), 1);
+    QCOMPARE(driver.inserted.count(), 6);
     QCOMPARE(snapshot(clipboard->mimeData()), before);
     QCOMPARE(changed.count(), 0);
 }

@@ -88,6 +88,9 @@ void TestToolbars::stacking_data()
     QTest::newRow("anchor then style block, each opened twice")
         << QStringList{"SpeedButton10", "SpeedButton11", "SpeedButton12", "SpeedButton11", "SpeedButton12"}
         << QStringList{"Panel2 25 25", "Options2 50 23", "Options1 73 47"} << 120;
+    QTest::newRow("closed panel leaves no gap")
+        << QStringList{"SpeedButton10", "SpeedButton19", "SpeedButton11", "ccancel"}
+        << QStringList{"Panel2 25 25", "Options1 50 47"} << 97;
     QTest::newRow("second toolbar hidden, panels stay open")
         << QStringList{"SpeedButton10", "SpeedButton19", "SpeedButton11", "SpeedButton9"}
         << QStringList{"Options9 25 47", "Options1 72 47"} << 119;
@@ -146,6 +149,8 @@ void TestToolbars::contextMenuIsLeftToTheWindow_data()
     QTest::addColumn<QString>("control");
     QTest::newRow("main toolbar") << "Panel1";
     QTest::newRow("picture button") << "SpeedButton2";
+    QTest::newRow("panel label") << "ahrefLabel";
+    QTest::newRow("panel button") << "aok";
 }
 
 // The document window owns the context menu of the strips.
