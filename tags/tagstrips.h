@@ -79,6 +79,34 @@ private slots:
     void pokClick();
     void pcancelClick();
 
+    // Emphasis: bold.
+    void SpeedButton14Click();
+    void SpeedButton13Click();
+    void bcancelClick();
+    void bneverClick();
+    void bnotnowClick();
+    void bokClick();
+    void bdokClick();
+    void bdcancelClick();
+    // Emphasis: italic.
+    void SpeedButton16Click();
+    void SpeedButton15Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void iokClick();
+    void icancelClick();
+    // Emphasis: underline.
+    void SpeedButton18Click();
+    void SpeedButton17Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn7Click();
+    void BitBtn8Click();
+    void uokClick();
+    void ucancelClick();
+
 private:
     using Pieces = QList<const QLineEdit *>;
 
@@ -87,6 +115,17 @@ private:
     {
         QWidget *strip;
         QList<QLineEdit *> emptied;
+    };
+
+    // One kind of emphasis: its asking button, prompt and text panel.
+    struct Emphasis
+    {
+        QWidget *askButton; // hidden once the user stops being asked
+        QWidget *prompt;
+        QWidget *textPanel;
+        const QLineEdit *opening;
+        QLineEdit *text;
+        const QLineEdit *closing;
     };
 
     // Emits the texts of the pieces joined in order.
@@ -109,6 +148,18 @@ private:
     Panel fontPanel() const;
     Panel linkPanel() const;
     Panel paragraphPanel() const;
+
+    Emphasis bold() const;
+    Emphasis italic() const;
+    Emphasis underline() const;
+    void ask(const Emphasis &kind);
+    void insertEmptyPair(const Emphasis &kind);
+    void cancelPrompt(const Emphasis &kind);
+    void stopAsking(const Emphasis &kind);
+    void insertPairFromPrompt(const Emphasis &kind);
+    void askForText(const Emphasis &kind);
+    void insertPairWithText(const Emphasis &kind);
+    void cancelText(const Emphasis &kind);
 
     std::unique_ptr<Ui::TagStrips> ui;
     QList<QWidget *> m_strips; // indexes of m_stack

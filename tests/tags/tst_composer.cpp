@@ -11,6 +11,8 @@ static const QStringList everyInsertion = {
     "SpeedButton2", "SpeedButton10", "SpeedButton24",
     "SpeedButton11", "atext=a", "aok", "SpeedButton12", "cssok", "SpeedButton19", "cok",
     "SpeedButton20", "lok", "SpeedButton21", "pok",
+    "SpeedButton14", "bnotnow", "SpeedButton16", "BitBtn4", "itext=i", "iok",
+    "SpeedButton18", "BitBtn6", "SpeedButton17",
 };
 
 class TestComposer : public QObject
@@ -31,9 +33,14 @@ void TestComposer::joinsPiecesUnchanged_data()
     QTest::addColumn<QString>("inserted");
 
     QTest::newRow("single fragment") << QStringList{"SpeedButton10", "SpeedButton24"} << "<br>";
+    QTest::newRow("empty field adds nothing")
+        << QStringList{"SpeedButton10", "SpeedButton14", "bok", "bdok"} << "<b></b>";
     QTest::newRow("quotes and angle brackets unchanged")
         << QStringList{"SpeedButton10", "SpeedButton21", "ptext=say \"<hi>\" & 'bye'", "palign=\"x\"", "pok"}
         << "<p align=\"\"x\"\">say \"<hi>\" & 'bye'</p>";
+    QTest::newRow("spaces kept")
+        << QStringList{"SpeedButton10", "SpeedButton16", "BitBtn4", "itext=  two  words ", "iok"}
+        << "<i>  two  words </i>";
 }
 
 void TestComposer::joinsPiecesUnchanged()
@@ -101,7 +108,7 @@ void TestComposer::clipboardIsLeftAlone()
     StripsDriver driver;
     QVERIFY(driver.run(everyInsertion));
     QCOMPARE(driver.appended.count(), 1);
-    QCOMPARE(driver.inserted.count(), 6);
+    QCOMPARE(driver.inserted.count(), 9);
     QCOMPARE(snapshot(clipboard->mimeData()), before);
     QCOMPARE(changed.count(), 0);
 }

@@ -46,6 +46,18 @@ void TestKeyboard::tabOrder_data()
                           << QStringList{"lrel", "lhref", "ltitle", "ltype", "lcancel", "lok"};
     QTest::newRow("paragraph") << QStringList{"SpeedButton10", "SpeedButton21"}
                                << QStringList{"ptext", "palign", "pcancel", "pok"};
+    QTest::newRow("bold prompt") << QStringList{"SpeedButton10", "SpeedButton14"}
+                                 << QStringList{"bcancel", "bnever", "bnotnow", "bok"};
+    QTest::newRow("bold text") << QStringList{"SpeedButton10", "SpeedButton14", "bok"}
+                               << QStringList{"btext", "bdcancel", "bdok"};
+    QTest::newRow("italic prompt") << QStringList{"SpeedButton10", "SpeedButton16"}
+                                   << QStringList{"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4"};
+    QTest::newRow("italic text") << QStringList{"SpeedButton10", "SpeedButton16", "BitBtn4"}
+                                 << QStringList{"itext", "icancel", "iok"};
+    QTest::newRow("underline prompt") << QStringList{"SpeedButton10", "SpeedButton18"}
+                                      << QStringList{"BitBtn5", "BitBtn6", "BitBtn7", "BitBtn8"};
+    QTest::newRow("underline text") << QStringList{"SpeedButton10", "SpeedButton18", "BitBtn8"}
+                                    << QStringList{"utext", "ucancel", "uok"};
 }
 
 void TestKeyboard::tabOrder()
@@ -74,7 +86,8 @@ void TestKeyboard::buttonsLeaveTheFocusAlone()
     QVERIFY(driver.run({"SpeedButton10", "SpeedButton11"}));
     driver.widget("atitle")->setFocus();
 
-    QVERIFY(driver.run({"SpeedButton2", "SpeedButton19", "SpeedButton24", "SpeedButton9", "SpeedButton10"}));
+    QVERIFY(driver.run({"SpeedButton2", "SpeedButton19", "SpeedButton24", "SpeedButton14", "SpeedButton9",
+                        "SpeedButton10"}));
     QCOMPARE(focused(), "atitle");
 
     QVERIFY(driver.run({"Separator2"}));
