@@ -107,6 +107,17 @@ private slots:
     void uokClick();
     void ucancelClick();
 
+    // Lists.
+    void olokClick();
+    void olindexClick();
+    void olcancelClick();
+    void liplusClick();
+    void liokClick();
+    void licancelClick();
+    void liplus2Click();
+    void liok2Click();
+    void licancel2Click();
+
 private:
     using Pieces = QList<const QLineEdit *>;
 
@@ -160,6 +171,13 @@ private:
     void askForText(const Emphasis &kind);
     void insertPairWithText(const Emphasis &kind);
     void cancelText(const Emphasis &kind);
+
+    Panel listPanel() const;
+    Pieces listOpening() const;
+    Panel listItemsPanel() const;
+    Pieces listItem() const;
+    Panel itemsPanel() const;
+    Pieces item() const;
 
     std::unique_ptr<Ui::TagStrips> ui;
     QList<QWidget *> m_strips; // indexes of m_stack

@@ -13,6 +13,8 @@ static const QStringList everyInsertion = {
     "SpeedButton20", "lok", "SpeedButton21", "pok",
     "SpeedButton14", "bnotnow", "SpeedButton16", "BitBtn4", "itext=i", "iok",
     "SpeedButton18", "BitBtn6", "SpeedButton17",
+    "SpeedButton22", "olok", "SpeedButton22", "olindex", "liplus", "liok",
+    "SpeedButton23", "liplus2", "liok2",
 };
 
 class TestComposer : public QObject
@@ -108,7 +110,7 @@ void TestComposer::clipboardIsLeftAlone()
     StripsDriver driver;
     QVERIFY(driver.run(everyInsertion));
     QCOMPARE(driver.appended.count(), 1);
-    QCOMPARE(driver.inserted.count(), 9);
+    QCOMPARE(driver.inserted.count(), 15);
     QCOMPARE(snapshot(clipboard->mimeData()), before);
     QCOMPARE(changed.count(), 0);
 }

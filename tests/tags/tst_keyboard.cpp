@@ -58,6 +58,12 @@ void TestKeyboard::tabOrder_data()
                                       << QStringList{"BitBtn5", "BitBtn6", "BitBtn7", "BitBtn8"};
     QTest::newRow("underline text") << QStringList{"SpeedButton10", "SpeedButton18", "BitBtn8"}
                                     << QStringList{"utext", "ucancel", "uok"};
+    QTest::newRow("ordered list") << QStringList{"SpeedButton10", "SpeedButton22"}
+                                  << QStringList{"olno", "oltype", "olcancel", "olindex", "olok"};
+    QTest::newRow("list items") << QStringList{"SpeedButton10", "SpeedButton22", "olindex"}
+                                << QStringList{"litext", "lino", "licancel", "liok", "liplus"};
+    QTest::newRow("stand-alone items") << QStringList{"SpeedButton10", "SpeedButton23"}
+                                       << QStringList{"litext2", "lino2", "liplus2", "licancel2", "liok2"};
 }
 
 void TestKeyboard::tabOrder()
