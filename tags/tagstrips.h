@@ -180,6 +180,6 @@ private:
     Pieces item() const;
 
     std::unique_ptr<Ui::TagStrips> ui;
-    QList<QWidget *> m_strips; // indexes of m_stack
+    QList<QWidget *> m_strips; // by their index in m_stack
     StripStack m_stack;
 };
