@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -365,6 +366,7 @@ void TestInfoWindows::keys()
     frame.addAction(&exitCommand);
     QSignalSpy exits(&exitCommand, &QAction::triggered);
     frame.show();
+    frame.activateWindow(); // no window manager gives it the focus under a bare X server
     QVERIFY(QTest::qWaitForWindowActive(&frame));
 
     QString focused;
