@@ -1,0 +1,183 @@
+#include "mdiframe.h"
+#include "ui_mdiframe.h"
+
+#include "filedialogs.h"
+#include "infowindows.h"
+#include "mdiedit.h"
+#include "menumerge.h"
+#include "programinfo.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+
+TFrameForm::TFrameForm(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::TFrameForm>())
+{
+    ui->setupUi(this);
+    OpenFileDialog = new OpenDialog(this);
+
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // The first document is made once the frame is on screen and the event loop runs.
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1);
+    connect(Timer1, &QTimer::timeout, this, &TFrameForm::Timer1Timer);
+    Timer1->start();
+}
+
+TFrameForm::~TFrameForm() = default;
+
+void TFrameForm::Timer1Timer()
+{
+    Timer1->stop();
+    New1Click();
+}
+
+TEditForm *TFrameForm::LastDocument() const
+{
+    return latestDocument;
+}
+
+TEditForm *TFrameForm::documentIn(const QMdiSubWindow *subWindow)
+{
+    return subWindow ? qobject_cast<TEditForm *>(subWindow->widget()) : nullptr;
+}
+
+QList<TEditForm *> TFrameForm::documents() const
+{
+    QList<TEditForm *> result;
+    const QList<QMdiSubWindow *> subWindows = ui->MdiArea->subWindowList();
+    for (const QMdiSubWindow *subWindow : subWindows) {
+        if (TEditForm *document = documentIn(subWindow))
+            result << document;
+    }
+    return result;
+}
+
+void TFrameForm::placeNewSubWindow(QMdiSubWindow *subWindow) const
+{
+    // New children cascade from the top left and take three quarters of the area, as a system MDI child would.
+    constexpr int step = 24;
+    const QSize area = ui->MdiArea->viewport()->size();
+    const QSize size(std::max(area.width() * 3 / 4, 320), std::max(area.height() * 3 / 4, 240));
+    const int places = std::max(1, std::min((area.width() - size.width()) / step, (area.height() - size.height()) / step) + 1);
+    const int place = int(ui->MdiArea->subWindowList().size() - 1) % places;
+    subWindow->setGeometry(QRect(QPoint(place * step, place * step), size));
+}
+
+void TFrameForm::New1Click()
+{
+    auto *document = new TEditForm;
+    connect(document, &TEditForm::newRequested, this, &TFrameForm::New1Click);
+    connect(document, &TEditForm::openRequested, this, &TFrameForm::Open1Click);
+    connect(document, &TEditForm::exitRequested, this, &TFrameForm::Exit1Click);
+
+    QMdiSubWindow *subWindow = ui->MdiArea->addSubWindow(document);
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    placeNewSubWindow(subWindow);
+    subWindow->show();
+    ui->MdiArea->setActiveSubWindow(subWindow);
+    latestDocument = document;
+}
+
+void TFrameForm::Open1Click()
+{
+    const std::optional<QString> path = OpenFileDialog->chooseFile();
+    if (!path)
+        return;
+    New1Click();
+    LastDocument()->LoadFile(*path);
+}
+
+void TFrameForm::Exit1Click()
+{
+    QMessageBox::information(this, ProgramInfo::title(),
+                             QStringLiteral("Вы карыстаецеся праграмамі Ліфарэ? Калі б ён гэта ведаў, то быў бы "
+                                            "вельмі задаволены. Калі хочаце яго абрадаваць, пашліце ліст з "
+                                            "водгукам на Э-мэй *")
+                                 + ProgramInfo::authorEmail() + QStringLiteral("*"));
+    close();
+}
+
+void TFrameForm::HTML1Click()
+{
+    showTutorialWindow();
+}
+
+void TFrameForm::N2Click()
+{
+    showHelpWindow();
+}
+
+void TFrameForm::N3Click()
+{
+    showAuthorWindow();
+}
+
+QList<QMdiSubWindow *> TFrameForm::subWindowsActiveFirst() const
+{
+    QList<QMdiSubWindow *> subWindows = ui->MdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    std::reverse(subWindows.begin(), subWindows.end());
+    return subWindows;
+}
+
+void TFrameForm::closeEvent(QCloseEvent *event)
+{
+    // Unlike QMdiArea::closeAllSubWindows(), the first refusal ends the asking and nothing closes.
+    const QList<QMdiSubWindow *> subWindows = subWindowsActiveFirst();
+    for (QMdiSubWindow *subWindow : subWindows) {
+        TEditForm *document = documentIn(subWindow);
+        if (!document->isModified())
+            continue;
+        ui->MdiArea->setActiveSubWindow(subWindow);
+        if (!document->FormCloseQuery()) {
+            event->ignore();
+            return;
+        }
+    }
+    for (QMdiSubWindow *subWindow : subWindows) {
+        documentIn(subWindow)->closeWithoutQuestion();
+        subWindow->close();
+    }
+    event->accept();
+}
+
+void TFrameForm::MdiAreaSubWindowActivated()
+{
+    const TEditForm *document = documentIn(ui->MdiArea->currentSubWindow());
+    const QList<QMenu *> menus = mergeByGroupIndex({ui->File1, ui->Window1},
+                                                   document ? document->menus() : QList<QMenu *>());
+    ui->MainMenu1->clear();
+    for (QMenu *menu : menus)
+        ui->MainMenu1->addMenu(menu);
+}
+
+void TFrameForm::Window1Popup()
+{
+    qDeleteAll(windowListEntries);
+    windowListEntries.clear();
+
+    const QList<QMdiSubWindow *> subWindows = ui->MdiArea->subWindowList();
+    if (subWindows.isEmpty())
+        return;
+    windowListEntries << ui->Window1->addSeparator();
+    const QMdiSubWindow *active = ui->MdiArea->activeSubWindow();
+    for (qsizetype i = 0; i < subWindows.size(); ++i) {
+        QMdiSubWindow *subWindow = subWindows[i];
+        QString caption = subWindow->widget()->windowTitle();
+        caption.replace(u'&', QStringLiteral("&&"));
+        QAction *entry = ui->Window1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption));
+        entry->setCheckable(true);
+        entry->setChecked(subWindow == active);
+        connect(entry, &QAction::triggered, subWindow,
+                [this, subWindow] { ui->MdiArea->setActiveSubWindow(subWindow); });
+        windowListEntries << entry;
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class OpenDialog;
+class QMdiSubWindow;
+class QTimer;
+class TEditForm;
+namespace Ui { class TFrameForm; }
+
+// The frame: an MDI area of document windows under one menu bar, into which
+// the active document's menus merge. It creates the documents (New, Open),
+// opens the information windows and, on closing, asks every document first.
+class TFrameForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TFrameForm(QWidget *parent = nullptr);
+    ~TFrameForm() override;
+
+    // The document window created last.
+    TEditForm *LastDocument() const;
+    QList<TEditForm *> documents() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void New1Click();
+    void Open1Click();
+    void Exit1Click();
+    void HTML1Click();
+    void N2Click();
+    void N3Click();
+    void Window1Popup();
+    void MdiAreaSubWindowActivated();
+    void Timer1Timer();
+
+private:
+    static TEditForm *documentIn(const QMdiSubWindow *subWindow);
+    QList<QMdiSubWindow *> subWindowsActiveFirst() const;
+    void placeNewSubWindow(QMdiSubWindow *subWindow) const;
+
+    std::unique_ptr<Ui::TFrameForm> ui;
+    QTimer *Timer1;
+    OpenDialog *OpenFileDialog;
+    QPointer<TEditForm> latestDocument;
+    QList<QAction *> windowListEntries;
+};

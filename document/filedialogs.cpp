@@ -1,0 +1,110 @@
+#include "filedialogs.h"
+
+#include <QMessageBox>
+
+namespace {
+
+QStringList filterEntries(const QList<FileFilter> &filters)
+{
+    QStringList result;
+    for (const FileFilter &filter : filters)
+        result << QStringLiteral("%1 (%2)").arg(filter.label, filter.patterns);
+    return result;
+}
+
+}
+
+FileDialog::FileDialog(QWidget *parent, const QString &title, AcceptMode mode, const QList<FileFilter> &filters)
+    : QFileDialog(parent, title)
+{
+    setOptions(DontUseNativeDialog | HideNameFilterDetails | DontConfirmOverwrite);
+    setAcceptMode(mode);
+    setFileMode(AnyFile);
+    setNameFilters(filterEntries(filters));
+    confirmedFilter = filterEntries(filters).constFirst();
+}
+
+std::optional<QString> FileDialog::choose(const QString &proposed)
+{
+    selectNameFilter(confirmedFilter);
+    if (!proposed.isEmpty())
+        selectFile(proposed);
+    chosen.clear();
+    if (exec() != Accepted)
+        return std::nullopt;
+    confirmedFilter = selectedNameFilter();
+    return chosen;
+}
+
+void FileDialog::accept()
+{
+    const QStringList files = selectedFiles();
+    if (files.isEmpty())
+        return;
+    const QFileInfo typed(files.constFirst());
+    if (typed.isDir()) {
+        QFileDialog::accept(); // opens the folder
+        return;
+    }
+    if (const std::optional<QString> path = confirm(typed.absoluteFilePath())) {
+        chosen = *path;
+        QDialog::accept();
+    }
+}
+
+OpenDialog::OpenDialog(QWidget *parent)
+    : FileDialog(parent, QStringLiteral("Адчыніць"), AcceptOpen,
+                 {{QStringLiteral("HTML старонкі (*.html/*.htm)"), QStringLiteral("*.html *.htm")},
+                  {QStringLiteral("Тэкставы код (*.txt)"), QStringLiteral("*.txt")},
+                  {QStringLiteral("Закадзіраваная перадача (*.dll)"), QStringLiteral("*.dll")},
+                  {QStringLiteral("Усе файлы"), QStringLiteral("*")}})
+{
+}
+
+std::optional<QString> OpenDialog::chooseFile()
+{
+    std::optional<QString> path = choose(lastOpened);
+    if (path)
+        lastOpened = *path;
+    return path;
+}
+
+SaveDialog::SaveDialog(QWidget *parent, const QString &title, const QList<FileFilter> &filters, const QString &defaultExtension)
+    : FileDialog(parent, title, AcceptSave, filters)
+    , extension(defaultExtension)
+{
+    setSizeGripEnabled(false);
+}
+
+QList<FileFilter> SaveDialog::textFilters()
+{
+    return {{QStringLiteral("HTML старонкі (*.html/*.htm)"), QStringLiteral("*.html *.htm")},
+            {QStringLiteral("Тэкставы код (*.txt)"), QStringLiteral("*.txt")},
+            {QStringLiteral("Усе файлы"), QStringLiteral("*")}};
+}
+
+QList<FileFilter> SaveDialog::codeFilters()
+{
+    return {{QStringLiteral("DLL код (*.dll)"), QStringLiteral("*.dll")}};
+}
+
+std::optional<QString> SaveDialog::confirm(const QString &path)
+{
+    QFileInfo target(path);
+    if (!target.exists() && !target.fileName().contains(u'.'))
+        target.setFile(path + u'.' + extension);
+
+    const QFileInfo folder(target.absolutePath());
+    QString refusal;
+    if (!folder.isDir())
+        refusal = QStringLiteral("Папкі «%1» няма. Выберыце існуючую папку.").arg(QDir::toNativeSeparators(folder.filePath()));
+    // The owner's write bit, too: root may write anything, yet a read-only file stays read-only to the user.
+    else if (target.exists() && (!target.isWritable() || !(target.permissions() & QFileDevice::WriteOwner)))
+        refusal = QStringLiteral("Файл «%1» толькі для чытання. Выберыце іншую назву.").arg(QDir::toNativeSeparators(target.filePath()));
+
+    if (!refusal.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(), refusal);
+        return std::nullopt;
+    }
+    return target.absoluteFilePath();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class SaveDialog;
+namespace Ui { class TEditForm; }
+
+// A document window: the tag strips above an editor, bound to a file or
+// untitled. It carries out the file and edit commands on its own text and asks
+// before its unsaved text is lost. New, Open and Exit belong to the frame: the
+// window only asks for them.
+class TEditForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TEditForm(QWidget *parent = nullptr);
+    ~TEditForm() override;
+
+    // The caption every untitled window has; a window is untitled while its caption is this.
+    static QString UntitledName();
+
+    QString FilePath;
+
+    bool isUntitled() const;
+    bool isModified() const;
+    class SourceEditor *editor() const;
+    // The menus that merge into the frame's menu bar while this window is active.
+    QList<class QMenu *> menus() const;
+
+    void LoadFile(const QString &path);
+    bool SaveFile();
+
+    // The close question; true when the window may close.
+    bool FormCloseQuery();
+    // For a frame close that every window has already agreed to.
+    void closeWithoutQuestion();
+
+signals:
+    void newRequested();
+    void openRequested();
+    void exitRequested();
+
+public slots:
+    void AppendLine(const QString &line);
+    void PasteText(const QString &text);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void New1Click();
+    void Open1Click();
+    void Close1Click();
+    void Save1Click();
+    void SaveCode1Click();
+    void SaveAs1Click();
+    void Exit1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void Delete1Click();
+    void SelectAll1Click();
+    void Clear1Click();
+    void Edit1Popup();
+    void Edit1Closed();
+
+private:
+    enum class SaveOutcome { Saved, Cancelled, Failed };
+
+    SaveOutcome Save();
+    SaveOutcome SaveThrough(SaveDialog &dialog);
+    void bindTo(const QString &path);
+    bool isMenuShortcut(const class QKeyEvent &key) const;
+
+    struct EditState
+    {
+        bool clipboardHasText;
+        bool hasSelection;
+    };
+    EditState applyEnablingRule();
+
+    std::unique_ptr<Ui::TEditForm> ui;
+    SaveDialog *SaveFileDialog;
+    SaveDialog *SaveDialog1;
+    bool closeAgreed = false;
+};

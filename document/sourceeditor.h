@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// The document's editor. Its text operations touch only the end of the text or
+// the caret, never the whole text, and copy keeps every character as it is.
+class SourceEditor : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit SourceEditor(QWidget *parent = nullptr);
+
+    // The text with U+2029 for each line break, exactly as held: no-break
+    // spaces stay no-break spaces (toPlainText() turns them into spaces).
+    QString rawText() const;
+
+    // Replaces the whole text; caret at the start, undo history and modified flag cleared.
+    void loadText(const QString &text);
+
+    // A new last line, wherever the caret is; cannot be undone.
+    void appendLine(const QString &line);
+
+    // Inserts at the caret in place of the selection, as one undo step of its own.
+    void insertAsPaste(const QString &text);
+
+    bool hasSelection() const;
+    QString selectedRawText() const;
+
+    // The selection to the clipboard as plain text, exactly as held.
+    void copySelection();
+    void cutSelection();
+    void pasteClipboard();
+    void deleteSelection();
+
+    // Selects the character at a position of the raw text.
+    void selectCharacter(qsizetype position, int length);
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    bool endsWithLineBreak() const;
+};

@@ -1,0 +1,201 @@
+#include "textfile.h"
+
+#include "cp1251.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+QString systemReason(int error)
+{
+    switch (error) {
+    case ENOENT: return QStringLiteral("няма такога файла або папкі");
+    case EACCES:
+    case EPERM: return QStringLiteral("няма дазволу");
+    case EISDIR: return QStringLiteral("гэта папка, а не файл");
+    case ENOTDIR: return QStringLiteral("частка шляху не з'яўляецца папкай");
+    case ENOSPC: return QStringLiteral("на дыску няма месца");
+    case EROFS: return QStringLiteral("дыск даступны толькі для чытання");
+    case EFBIG: return QStringLiteral("файл занадта вялікі");
+    case ENAMETOOLONG: return QStringLiteral("задоўгая назва");
+    case EBUSY: return QStringLiteral("файл заняты іншай праграмай");
+    case EIO: return QStringLiteral("памылка ўводу-вываду");
+#ifdef EDQUOT
+    case EDQUOT: return QStringLiteral("перавышана дыскавая квота");
+#endif
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+QString readError(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Не ўдалося прачытаць файл «%1»: %2.").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString writeError(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Не ўдалося запісаць файл «%1»: %2.").arg(QDir::toNativeSeparators(path), reason);
+}
+
+// errno is the only portable carrier of the system's reason; Qt's own texts are English.
+QString lastReason(const QFileDevice &file)
+{
+    const int error = errno;
+    return error != 0 ? systemReason(error) : file.errorString();
+}
+
+// The failures a user can do something about are named before the system is asked.
+QString writeObstacle(const QString &path)
+{
+    const QFileInfo target(path);
+    if (target.isDir())
+        return systemReason(EISDIR);
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.exists())
+        return QStringLiteral("папкі «%1» няма").arg(QDir::toNativeSeparators(folder.filePath()));
+    if (!folder.isDir())
+        return QStringLiteral("«%1» — файл, а не папка").arg(QDir::toNativeSeparators(folder.filePath()));
+    return {};
+}
+
+}
+
+QString TextFile::decode(QByteArrayView bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes = bytes.first(nul);
+
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    const char *in = bytes.data();
+    const char *end = in + bytes.size();
+    while (in != end) {
+        const auto byte = static_cast<unsigned char>(*in++);
+        if (byte == '\r') {
+            *out++ = u'\n';
+            if (in != end && *in == '\n')
+                ++in;
+        } else {
+            *out++ = Cp1251::toUnicode(byte);
+        }
+    }
+    text.truncate(out - text.constData());
+    return text;
+}
+
+TextFile::Encoded TextFile::encode(QStringView text)
+{
+    Encoded result;
+    qsizetype breaks = 0;
+    for (QChar ch : text)
+        breaks += ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
+
+    result.bytes.resize(text.size() + breaks);
+    char *out = result.bytes.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator) {
+            *out++ = '\r';
+            *out++ = '\n';
+            continue;
+        }
+        const unsigned char byte = Cp1251::fromUnicode(ch);
+        // A character outside the basic plane is one surrogate pair: count it once.
+        if (byte == 0 && !ch.isLowSurrogate() && result.unencodableCount++ == 0)
+            result.firstUnencodable = i;
+        *out++ = static_cast<char>(byte);
+    }
+    return result;
+}
+
+TextFile::ReadResult TextFile::read(const QString &path)
+{
+    ReadResult result;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        result.status = ReadResult::Missing;
+        result.error = readError(path, systemReason(ENOENT));
+        return result;
+    }
+    if (info.isDir()) {
+        result.error = readError(path, systemReason(EISDIR));
+        return result;
+    }
+    if (info.size() > sizeLimit) {
+        result.error = readError(path, QStringLiteral("файл большы за %1 МБ, а Veskor адчыняе файлы да %2 МБ")
+                                           .arg(info.size() / (1024 * 1024))
+                                           .arg(sizeLimit / (1024 * 1024)));
+        return result;
+    }
+
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = readError(path, lastReason(file));
+        return result;
+    }
+    // Read in one go with a bound, so a file that grows after the check cannot exceed the limit.
+    const QByteArray bytes = file.read(sizeLimit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        result.error = readError(path, lastReason(file));
+        return result;
+    }
+    if (bytes.size() > sizeLimit) {
+        result.error = readError(path, QStringLiteral("файл большы за %1 МБ").arg(sizeLimit / (1024 * 1024)));
+        return result;
+    }
+    result.status = ReadResult::Ok;
+    result.text = decode(bytes);
+    return result;
+}
+
+TextFile::WriteResult TextFile::write(const QString &path, const QByteArray &bytes)
+{
+    WriteResult result;
+    if (const QString obstacle = writeObstacle(path); !obstacle.isEmpty()) {
+        result.error = writeError(path, obstacle);
+        return result;
+    }
+
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = writeError(path, lastReason(file));
+        return result;
+    }
+    errno = 0;
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size()) {
+        // QSaveFile would commit the truncated file.
+        const QString reason = errno != 0 ? systemReason(errno)
+                                          : QStringLiteral("запісана толькі %1 з %2 байтаў").arg(qMax<qint64>(written, 0)).arg(bytes.size());
+        file.cancelWriting();
+        result.error = writeError(path, reason);
+        return result;
+    }
+    errno = 0;
+    if (!file.commit()) {
+        result.error = writeError(path, lastReason(file));
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+QString TextFile::unencodableMessage(const QString &path, char32_t ch, int line, int column, qsizetype count)
+{
+    return QStringLiteral("Файл «%1» не захаваны: знак «%2» (U+%3) у радку %4, слупку %5 нельга запісаць "
+                          "у кадыроўцы Windows-1251. Такіх знакаў у тэксце: %6. Замяніце іх і захавайце зноў.")
+        .arg(QDir::toNativeSeparators(path), QString::fromUcs4(&ch, 1),
+             QStringLiteral("%1").arg(uint(ch), 4, 16, QLatin1Char('0')).toUpper())
+        .arg(line)
+        .arg(column)
+        .arg(count);
+}
