@@ -6,6 +6,13 @@
 // then filled item by item in Options13, whose "Гатова" closes it. Options14
 // writes items on their own. Nothing records whether a list is open.
 
+// "+" writes one item and leaves the panel open for the next.
+void TagStrips::addItem(const Panel &panel, const Pieces &pieces)
+{
+    InsertComposed(pieces);
+    empty(panel);
+}
+
 TagStrips::Panel TagStrips::listPanel() const
 {
     return {ui->Options12, {ui->oltype, ui->olno}};
@@ -36,12 +43,7 @@ TagStrips::Pieces TagStrips::listItem() const
     return {ui->li1, ui->lino, ui->li2, ui->litext, ui->li3};
 }
 
-void TagStrips::liplusClick()
-{
-    InsertComposed(listItem());
-    empty(listItemsPanel());
-}
-
+void TagStrips::liplusClick() { addItem(listItemsPanel(), listItem()); }
 void TagStrips::liokClick() { done(listItemsPanel(), listItem() << ui->ol4); }
 void TagStrips::licancelClick() { close(listItemsPanel()); }
 
@@ -55,11 +57,6 @@ TagStrips::Pieces TagStrips::item() const
     return {ui->li1, ui->lino2, ui->li2, ui->litext2, ui->li3};
 }
 
-void TagStrips::liplus2Click()
-{
-    InsertComposed(item());
-    empty(itemsPanel());
-}
-
+void TagStrips::liplus2Click() { addItem(itemsPanel(), item()); }
 void TagStrips::liok2Click() { done(itemsPanel(), item()); }
 void TagStrips::licancel2Click() { close(itemsPanel()); }

@@ -172,6 +172,7 @@ private:
     void insertPairWithText(const Emphasis &kind);
     void cancelText(const Emphasis &kind);
 
+    void addItem(const Panel &panel, const Pieces &pieces);
     Panel listPanel() const;
     Pieces listOpening() const;
     Panel listItemsPanel() const;
