@@ -90,14 +90,13 @@ void addActionTexts(QStringList &texts, const QList<QAction *> &actions)
     }
 }
 
-// Names in an item view's first column. The file dialog opens in its detail view,
-// but the sizes, dates and file types there come from the system's locale and the
-// MIME database, not from Qt's catalogue.
-void addItemNames(QStringList &texts, const QAbstractItemView *view)
+void addItemTexts(QStringList &texts, const QAbstractItemView *view)
 {
     const QAbstractItemModel *model = view->model();
-    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
-        texts << model->index(row, 0, view->rootIndex()).data().toString();
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        for (int column = 0; column < model->columnCount(view->rootIndex()); ++column)
+            texts << model->index(row, column, view->rootIndex()).data().toString();
+    }
 }
 
 void addHeaderTexts(QStringList &texts, const QHeaderView *header)
@@ -134,7 +133,7 @@ QStringList textsOf(const QWidget *window)
         if (auto *header = qobject_cast<const QHeaderView *>(widget))
             addHeaderTexts(texts, header);
         else if (auto *view = qobject_cast<const QAbstractItemView *>(widget))
-            addItemNames(texts, view);
+            addItemTexts(texts, view);
         if (auto *menu = qobject_cast<const QMenu *>(widget))
             addActionTexts(texts, menu->actions());
     }
@@ -154,8 +153,9 @@ QStringList readWhile(const std::function<void()> &act, const QString &choice = 
         if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
             texts += textsOf(menu);
             const auto actions = menu->actions();
-            const auto chosen = std::find_if(actions.cbegin(), actions.cend(),
-                                             [&](const QAction *a) { return !choice.isEmpty() && a->objectName() == choice; });
+            const auto chosen = std::find_if(actions.cbegin(), actions.cend(), [&](const QAction *action) {
+                return !choice.isEmpty() && action->objectName() == choice;
+            });
             if (chosen == actions.cend()) {
                 menu->close();
                 return;
@@ -181,8 +181,8 @@ QStringList readWhile(const std::function<void()> &act, const QString &choice = 
     return texts;
 }
 
-// The dialogs as the program sets them up: Qt's own widgets, labels without their
-// patterns, no question before replacing a file.
+// The dialogs as the program sets them up: Qt's own widgets with Belarusian file
+// details, labels without their patterns, no question before replacing a file.
 std::unique_ptr<QFileDialog> fileDialog(QFileDialog::AcceptMode mode, const QString &folder)
 {
     auto dialog = std::make_unique<QFileDialog>();
@@ -196,23 +196,27 @@ std::unique_ptr<QFileDialog> fileDialog(QFileDialog::AcceptMode mode, const QStr
     dialog->setNameFilters({u"HTML старонкі (*.html/*.htm) (*.html *.htm)"_s, u"Тэкставы код (*.txt) (*.txt)"_s,
                             u"Закадзіраваная перадача (*.dll) (*.dll)"_s, u"Усе файлы (*.*)"_s});
     dialog->setDirectory(folder);
+    translateFileDetails(*dialog);
     return dialog;
 }
 
-QListView *fileList(QFileDialog *dialog) { return dialog->findChild<QListView *>(u"listView"_s); }
-
-bool showsEntries(QFileDialog *dialog, QAbstractItemView *view)
+// The view the dialog lists its folder in: the detail view, unless told otherwise.
+QAbstractItemView *fileList(QFileDialog *dialog)
 {
-    dialog->show();
-    return QTest::qWaitForWindowExposed(dialog)
-        && QTest::qWaitFor([view] { return view->model()->rowCount(view->rootIndex()) > 0; });
+    return dialog->findChild<QAbstractItemView *>(dialog->viewMode() == QFileDialog::Detail ? u"treeView"_s
+                                                                                            : u"listView"_s);
 }
 
-QModelIndex entryNamed(QAbstractItemView *view, const QString &name)
+// Shows the dialog and waits until its file list holds `name` (listing is threaded).
+QModelIndex shownEntry(QFileDialog *dialog, const QString &name)
 {
-    const QModelIndexList found = view->model()->match(view->model()->index(0, 0, view->rootIndex()),
-                                                       Qt::DisplayRole, name, 1, Qt::MatchExactly);
-    return found.value(0);
+    dialog->show();
+    QAbstractItemView *view = fileList(dialog);
+    const auto entry = [view, &name] {
+        return view->model()->match(view->model()->index(0, 0, view->rootIndex()), Qt::DisplayRole, name, 1,
+                                    Qt::MatchExactly).value(0);
+    };
+    return QTest::qWaitFor([&entry] { return entry().isValid(); }) ? entry() : QModelIndex();
 }
 
 QStringList contextMenuTexts(QAbstractItemView *view, const QModelIndex &entry, const QString &choice = {},
@@ -253,12 +257,15 @@ private slots:
     void noEnglishLeft_data();
     void noEnglishLeft();
     void deleteQuestionIsBelarusian();
+    void fileDetails_data();
+    void fileDetails();
 
 private:
     QStringList textsOf(Surface surface);
 
     QTemporaryDir m_root{QDir::tempPath() + u"/вескор-XXXXXX"_s};
     QString m_pages;
+    const QString m_page = u"першая.html"_s;
 };
 
 void TestQtTexts::initTestCase()
@@ -272,7 +279,7 @@ void TestQtTexts::initTestCase()
     QVERIFY(QDir().mkpath(m_pages + u"/тэчка"_s));
     qputenv("HOME", QFile::encodeName(home));
     QStandardPaths::setTestModeEnabled(true);
-    QFile page(m_pages + u"/першая.html"_s);
+    QFile page(m_pages + u'/' + m_page);
     QVERIFY(page.open(QIODevice::WriteOnly));
     installTranslation(*qApp);
 }
@@ -290,21 +297,21 @@ QStringList TestQtTexts::textsOf(Surface surface)
     case Surface::SaveDialog: {
         const auto dialog = fileDialog(surface == Surface::OpenDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave,
                                        m_pages);
-        if (!showsEntries(dialog.get(), fileList(dialog.get())))
+        if (!shownEntry(dialog.get(), m_page).isValid())
             return {u"the dialog never listed its folder"_s};
         return ::textsOf(dialog.get());
     }
     case Surface::FileListMenu: {
         const auto dialog = fileDialog(QFileDialog::AcceptOpen, m_pages);
-        if (!showsEntries(dialog.get(), fileList(dialog.get())))
+        const QModelIndex page = shownEntry(dialog.get(), m_page);
+        if (!page.isValid())
             return {u"the dialog never listed its folder"_s};
-        return contextMenuTexts(fileList(dialog.get()), entryNamed(fileList(dialog.get()), u"першая.html"_s));
+        return contextMenuTexts(fileList(dialog.get()), page);
     }
     case Surface::SidebarMenu: {
         const auto dialog = fileDialog(QFileDialog::AcceptOpen, m_pages);
         auto *sidebar = dialog->findChild<QListView *>(u"sidebar"_s);
-        if (!showsEntries(dialog.get(), sidebar))
-            return {u"the dialog never listed its places"_s};
+        dialog->show();
         return contextMenuTexts(sidebar, sidebar->model()->index(0, 0));
     }
     case Surface::QuestionBox:
@@ -354,15 +361,53 @@ void TestQtTexts::deleteQuestionIsBelarusian()
     const QString entry = u"старая.html"_s;
     QVERIFY(QFile(m_pages + u'/' + entry).open(QIODevice::WriteOnly));
     const auto dialog = fileDialog(QFileDialog::AcceptSave, m_pages);
-    QListView *list = fileList(dialog.get());
-    QVERIFY(showsEntries(dialog.get(), list));
+    const QModelIndex shown = shownEntry(dialog.get(), entry);
+    QVERIFY(shown.isValid());
 
     int boxes = 0;
-    const QStringList texts = contextMenuTexts(list, entryNamed(list, entry), u"qt_delete_action"_s, &boxes);
+    const QStringList texts = contextMenuTexts(fileList(dialog.get()), shown, u"qt_delete_action"_s, &boxes);
 
     QCOMPARE(boxes, 1);
     QVERIFY2(texts.filter(u"«"_s + entry + u"»"_s).size() == 1, qPrintable(texts.join(u" | "_s)));
     QVERIFY2(englishIn(texts).isEmpty(), qPrintable(englishIn(texts).join(u" | "_s)));
+}
+
+void TestQtTexts::fileDetails_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("bytes"); // -1: a folder
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("type");
+
+    QTest::newRow("empty code file") << u"код.dll"_s << qint64(0) << u"0 Б"_s << u"Файл DLL"_s;
+    QTest::newRow("bytes below a kilobyte") << u"кароткая.htm"_s << qint64(1023) << u"1023 Б"_s << u"HTML-старонка"_s;
+    QTest::newRow("kilobytes, two decimals") << u"старонка.HTML"_s << qint64(6000) << u"5,86 КБ"_s << u"HTML-старонка"_s;
+    QTest::newRow("megabytes") << u"нататкі.txt"_s << qint64(3 << 20) << u"3,00 МБ"_s << u"Тэкставы файл"_s;
+    QTest::newRow("kind the program does not write") << u"малюнак.png"_s << qint64(1024) << u"1,00 КБ"_s << u"Файл"_s;
+    QTest::newRow("folder: no size") << u"тэчка"_s << qint64(-1) << QString() << u"Тэчка"_s;
+}
+
+void TestQtTexts::fileDetails()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, size);
+    QFETCH(QString, type);
+
+    QTemporaryDir folder(m_root.filePath(u"XXXXXX"_s));
+    const QString path = folder.filePath(name);
+    if (bytes < 0) {
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(bytes));
+    }
+    const auto dialog = fileDialog(QFileDialog::AcceptOpen, folder.path());
+    dialog->selectNameFilter(u"Усе файлы (*.*)"_s);
+    const QModelIndex entry = shownEntry(dialog.get(), name);
+    QVERIFY(entry.isValid());
+    QCOMPARE(entry.siblingAtColumn(1).data().toString(), size);
+    QCOMPARE(entry.siblingAtColumn(2).data().toString(), type);
 }
 
 QTEST_MAIN(TestQtTexts)
