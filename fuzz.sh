@@ -8,6 +8,8 @@ seconds=${1:-60}
 build="$VESKOR_ROOT/build-fuzz"
 veskor_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DVESKOR_FUZZ=ON -DVESKOR_SANITIZE=ON
+# Leaks are still found, except what the system libraries keep until exit.
+export LSAN_OPTIONS=suppressions=$VESKOR_ROOT/tests/sanitizers/lsan.supp:print_suppressions=0
 for fuzzer in "$build"/tests/fuzz/*_fuzzer; do
     name=$(basename "$fuzzer" _fuzzer)
     work="$build/corpus/$name"

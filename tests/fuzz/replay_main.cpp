@@ -8,9 +8,15 @@
 #include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+#ifdef VESKOR_FUZZ_INITIALIZE
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
+#endif
 
 int main(int argc, char *argv[])
 {
+#ifdef VESKOR_FUZZ_INITIALIZE
+    LLVMFuzzerInitialize(&argc, &argv);
+#endif
     int inputs = 0;
     for (int i = 1; i < argc; ++i) {
         QDirIterator files(QString::fromLocal8Bit(argv[i]), QDir::Files, QDirIterator::Subdirectories);
