@@ -1,14 +1,12 @@
 #include "mdiframe.h"
-#include "programinfo.h"
+#include "startup.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(ProgramInfo::title());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/veskor.png")));
+    setUpApplication();
 
     TFrameForm frame;
     frame.show();
