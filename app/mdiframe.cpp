@@ -27,6 +27,7 @@ TFrameForm::TFrameForm(QWidget *parent)
 
     // The first document is made once the frame is on screen and the event loop runs.
     Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1);
     connect(Timer1, &QTimer::timeout, this, &TFrameForm::Timer1Timer);
     Timer1->start();
