@@ -99,11 +99,14 @@ void TFrameForm::Open1Click()
 
 void TFrameForm::Exit1Click()
 {
-    QMessageBox::information(this, ProgramInfo::title(),
-                             QStringLiteral("Вы карыстаецеся праграмамі Ліфарэ? Калі б ён гэта ведаў, то быў бы "
-                                            "вельмі задаволены. Калі хочаце яго абрадаваць, пашліце ліст з "
-                                            "водгукам на Э-мэй *")
-                                 + ProgramInfo::authorEmail() + QStringLiteral("*"));
+    // A plain message: no icon, unlike the questions and errors.
+    QMessageBox box(QMessageBox::NoIcon, ProgramInfo::title(),
+                    QStringLiteral("Вы карыстаецеся праграмамі Ліфарэ? Калі б ён гэта ведаў, то быў бы "
+                                   "вельмі задаволены. Калі хочаце яго абрадаваць, пашліце ліст з "
+                                   "водгукам на Э-мэй *")
+                        + ProgramInfo::authorEmail() + QStringLiteral("*"),
+                    QMessageBox::Ok, this);
+    box.exec();
     close();
 }
 
