@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -22,8 +23,16 @@ TFrameForm::TFrameForm(QWidget *parent)
     ui->setupUi(this);
     OpenFileDialog = new OpenDialog(this);
 
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    // The layout's size is the outer one, title bar and borders included,
+    // where the platform tells them before the window is shown.
+    create();
+    const QMargins borders = windowHandle()->frameMargins();
+    resize(size().shrunkBy(borders));
+    if (const QScreen *screen = this->screen()) {
+        QRect outer(QPoint(), size().grownBy(borders));
+        outer.moveCenter(screen->availableGeometry().center());
+        move(outer.topLeft());
+    }
 
     // The first document is made once the frame is on screen and the event loop runs.
     Timer1 = new QTimer(this);
