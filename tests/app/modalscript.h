@@ -52,6 +52,20 @@ public:
         };
     }
 
+    // Clicks the one button of a plain message, whatever its text.
+    static Step clickOnlyButton()
+    {
+        return [](QWidget *modal) {
+            const QList<QAbstractButton *> buttons = modal->findChildren<QAbstractButton *>();
+            if (buttons.size() != 1) {
+                qWarning("%d buttons instead of one", int(buttons.size()));
+                closeAnyway(modal);
+                return;
+            }
+            buttons.constFirst()->click();
+        };
+    }
+
     // Types a name into a file dialog's file-name field and presses Enter.
     static Step typeFileName(const QString &name)
     {

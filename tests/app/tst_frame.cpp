@@ -200,7 +200,7 @@ void FrameTest::windowListShowsAndActivatesDocuments()
 void FrameTest::exitShowsPartingMessageThenCloses()
 {
     QVERIFY(startUp(*frame));
-    ModalScript script({ModalScript::click("OK")});
+    ModalScript script({ModalScript::clickOnlyButton()});
     press(frame.get(), Qt::Key_F1);
 
     QCOMPARE(script.seen.size(), 1);
