@@ -1,3 +1,4 @@
+#include "fonts.h"
 #include "mdiframe.h"
 #include "startup.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     setUpApplication();
+    installFontSubstitutes();
 
     TFrameForm frame;
     frame.show();
