@@ -1,4 +1,3 @@
-#include "fonts.h"
 #include "mdiframe.h"
 #include "startup.h"
 
@@ -7,8 +6,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    setUpApplication();
-    installFontSubstitutes();
+    setUpApplication(app);
 
     TFrameForm frame;
     frame.show();

@@ -17,6 +17,7 @@ struct ModalSeen
     QString title;
     QString text; // a message box's text, or the file a file dialog proposes (empty if none)
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons; // a message box's button texts, in their order
 };
 
 // Answers the modal windows that a command opens, one step per window in the
@@ -106,10 +107,14 @@ private:
             return;
         handled = modal;
 
-        ModalSeen what{modal->windowTitle(), QString()};
+        ModalSeen what;
+        what.title = modal->windowTitle();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             what.text = box->text();
             what.icon = box->icon();
+            const QList<QAbstractButton *> buttons = box->buttons();
+            for (const QAbstractButton *button : buttons)
+                what.buttons << button->text();
         } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             const auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             if (field && !field->text().isEmpty())

@@ -6,6 +6,7 @@
 #include "startup.h"
 #include "testsupport.h"
 
+#include <QFont>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -16,7 +17,7 @@ class FrameTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpApplication(); }
+    void initTestCase() { setUpApplication(*qApp); }
     void init();
     void cleanup();
 
@@ -64,6 +65,7 @@ void FrameTest::startUpShowsOneUntitledDocument()
 
     QCOMPARE(frame->windowTitle(), QStringLiteral("Veskor"));
     QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Veskor"));
+    QVERIFY(!QFont::substitutes(QStringLiteral("MS Sans Serif")).isEmpty());
     QCOMPARE(frame->frameGeometry().size(), QSize(807, 469));
     QCOMPARE(frame->frameGeometry().center(), frame->screen()->availableGeometry().center());
     for (const QWidget *window : {static_cast<QWidget *>(frame.get()), document->parentWidget()}) {
@@ -210,6 +212,7 @@ void FrameTest::exitShowsPartingMessageThenCloses()
                             "Калі хочаце яго абрадаваць, пашліце ліст з водгукам на Э-мэй *")
                  + ProgramInfo::authorEmail() + u'*');
     QCOMPARE(script.seen[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(script.seen[0].buttons, QStringList{QStringLiteral("Добра")});
     QVERIFY(!frame->isVisible());
     QTRY_VERIFY(frame->documents().isEmpty());
 }
