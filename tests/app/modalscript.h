@@ -77,6 +77,16 @@ public:
                 closeAnyway(modal);
                 return;
             }
+            // The dialog drops a selection that the typed name replaces only while the
+            // field has the focus, which comes with the dialog's activation a little later.
+            if (!QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; })) {
+                qWarning("The file dialog did not become active");
+                closeAnyway(modal);
+                return;
+            }
+            // The completer's list pops up or not as the folder's listing arrives from
+            // another thread, and a visible list takes the Enter key.
+            field->setCompleter(nullptr);
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(field, Qt::Key_Delete);
             QTest::keyClicks(field, name);
