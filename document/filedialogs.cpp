@@ -1,5 +1,7 @@
 #include "filedialogs.h"
 
+#include "translation.h"
+
 #include <QMessageBox>
 
 namespace {
@@ -20,6 +22,7 @@ FileDialog::FileDialog(QWidget *parent, const QString &title, AcceptMode mode, c
     setOptions(DontUseNativeDialog | HideNameFilterDetails | DontConfirmOverwrite);
     setAcceptMode(mode);
     setFileMode(AnyFile);
+    translateFileDetails(*this);
     setNameFilters(filterEntries(filters));
     confirmedFilter = filterEntries(filters).constFirst();
 }
