@@ -108,7 +108,8 @@ TextFile::Encoded TextFile::encode(QStringView text)
         }
         const unsigned char byte = Cp1251::fromUnicode(ch);
         // A character outside the basic plane is one surrogate pair: count it once.
-        if (byte == 0 && !ch.isLowSurrogate() && result.unencodableCount++ == 0)
+        const bool endsPair = ch.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate();
+        if (byte == 0 && !endsPair && result.unencodableCount++ == 0)
             result.firstUnencodable = i;
         *out++ = static_cast<char>(byte);
     }
