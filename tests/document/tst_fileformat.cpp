@@ -1,6 +1,6 @@
 #include "mdiedit.h"
 #include "sourceeditor.h"
-#include "testfiles.h"
+#include "testhelpers.h"
 #include "testsupport.h"
 #include "textfile.h"
 

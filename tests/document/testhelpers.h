@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTest>
 
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -28,4 +29,18 @@ inline QStringList folderEntries(const QString &folder)
 inline void keepQtSettingsIn(const QString &folder)
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+}
+
+// Typing as a user does, any letter (QTest::keyClicks knows Latin-1 only); Enter for each LF, Backspace for each BS.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (QChar ch : text) {
+        if (ch == u'\n')
+            QTest::keyClick(widget, Qt::Key_Return);
+        else if (ch == u'\b')
+            QTest::keyClick(widget, Qt::Key_Backspace);
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, ch.unicode() < 0x80 ? QTest::asciiToKey(char(ch.unicode())) : Qt::Key_unknown,
+                                QString(ch), Qt::NoModifier);
+    }
 }
