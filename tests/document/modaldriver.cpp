@@ -37,10 +37,19 @@ QString describe(const QWidget *modal)
 ModalDriver::ModalDriver(QObject *parent)
     : QObject(parent)
 {
-    auto *timer = new QTimer(this);
+    timer = new QTimer(this);
     timer->setInterval(10);
     connect(timer, &QTimer::timeout, this, &ModalDriver::poll);
+}
+
+void ModalDriver::start()
+{
     timer->start();
+}
+
+void ModalDriver::stop()
+{
+    timer->stop();
 }
 
 ModalDriver &ModalDriver::onFileDialog(std::function<void(QFileDialog *)> step)

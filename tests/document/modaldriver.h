@@ -21,6 +21,10 @@ class ModalDriver : public QObject
 public:
     explicit ModalDriver(QObject *parent = nullptr);
 
+    // Answering only between these two, so that drivers of successive commands stay apart.
+    void start();
+    void stop();
+
     ModalDriver &onFileDialog(std::function<void(QFileDialog *)> step);
     ModalDriver &onMessageBox(std::function<void(QMessageBox *)> step);
 
@@ -44,6 +48,7 @@ private:
     QPointer<QWidget> answered;
     bool answeredHidden = false;
     QElapsedTimer sinceAnswer;
+    class QTimer *timer;
 };
 
 // Typing a path into a file dialog's name field and pressing Enter.
