@@ -18,6 +18,7 @@ class EditorTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -36,9 +37,16 @@ private:
     QString text() const { return editor()->rawText().replace(QChar::ParagraphSeparator, u'\n'); }
     QString fileWith(const QByteArray &bytes);
 
+    QTemporaryDir settings;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TEditForm> form;
 };
+
+void EditorTest::initTestCase()
+{
+    QVERIFY(settings.isValid());
+    keepQtSettingsIn(settings.path());
+}
 
 void EditorTest::init()
 {

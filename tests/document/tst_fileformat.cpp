@@ -18,6 +18,7 @@ class FileFormatTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init() { failOnQtWarnings(); }
 
     void readAndWrite_data();
@@ -26,7 +27,16 @@ private slots:
     void editorText();
     void everyByteMatchesTheSystemCodePage();
     void everyByteSurvivesTheWindow();
+
+private:
+    QTemporaryDir settings;
 };
+
+void FileFormatTest::initTestCase()
+{
+    QVERIFY(settings.isValid());
+    keepQtSettingsIn(settings.path());
+}
 
 void FileFormatTest::readAndWrite_data()
 {
