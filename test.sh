@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Veskor with its tests and runs every test.
+# Installs what is missing, builds Veskor with its tests and runs every test:
+# once in a normal build, once more with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 VESKOR_TEST_PACKAGES=(xvfb xauth xdotool x11-xkb-utils imagemagick desktop-file-utils appstream)
 veskor_install "${VESKOR_BUILD_PACKAGES[@]}" "${VESKOR_TEST_PACKAGES[@]}"
+
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+chmod 700 "$XDG_RUNTIME_DIR"
+
 veskor_build "$VESKOR_ROOT/build" -DCMAKE_BUILD_TYPE=Debug -DVESKOR_WERROR=ON
-cd "$VESKOR_ROOT/build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+(cd "$VESKOR_ROOT/build" && ctest --output-on-failure --parallel "$(nproc)")
+
+veskor_build "$VESKOR_ROOT/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DVESKOR_WERROR=ON -DVESKOR_SANITIZE=ON
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
+export LSAN_OPTIONS=suppressions=$VESKOR_ROOT/tests/sanitizers/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+(cd "$VESKOR_ROOT/build-sanitize" && ctest --output-on-failure --parallel "$(nproc)")
