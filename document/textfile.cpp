@@ -173,10 +173,18 @@ TextFile::WriteResult TextFile::write(const QString &path, const QByteArray &byt
     }
     errno = 0;
     const qint64 written = file.write(bytes);
+    QString reason;
+    // QSaveFile would commit the truncated file.
     if (written != bytes.size()) {
-        // QSaveFile would commit the truncated file.
-        const QString reason = errno != 0 ? systemReason(errno)
-                                          : QStringLiteral("запісана толькі %1 з %2 байтаў").arg(qMax<qint64>(written, 0)).arg(bytes.size());
+        reason = errno != 0 ? systemReason(errno)
+                            : QStringLiteral("запісана толькі %1 з %2 байтаў").arg(qMax<qint64>(written, 0)).arg(bytes.size());
+    } else {
+        // Qt 6.4's commit() replaces the file even when flushing its write buffer fails, as on a full disk.
+        errno = 0;
+        if (!file.flush())
+            reason = lastReason(file);
+    }
+    if (!reason.isEmpty()) {
         file.cancelWriting();
         result.error = writeError(path, reason);
         return result;
