@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
 
 #include <deque>
 #include <functional>
@@ -63,3 +64,12 @@ QStringList shownFilters(const QFileDialog *dialog);
 void chooseFilter(QFileDialog *dialog, const QString &label);
 // Clicking a message box's button by the text the user reads on it.
 void clickButton(QMessageBox *box, const QString &text);
+
+// A command that opens modal windows, answered by a driver; fails the test if the windows were not those expected.
+#define RUN_ANSWERED(command, driver)                                                                                  \
+    do {                                                                                                               \
+        (driver).start();                                                                                              \
+        command;                                                                                                       \
+        (driver).stop();                                                                                               \
+        QVERIFY2((driver).done(), qPrintable((driver).report()));                                                      \
+    } while (false)

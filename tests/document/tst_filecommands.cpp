@@ -52,15 +52,6 @@ private:
     std::unique_ptr<TEditForm> form;
 };
 
-// A command that opens modal windows, answered by a driver; fails the test if the windows were not those expected.
-#define RUN_ANSWERED(command, driver)                                                                                  \
-    do {                                                                                                               \
-        (driver).start();                                                                                              \
-        command;                                                                                                       \
-        (driver).stop();                                                                                               \
-        QVERIFY2((driver).done(), qPrintable((driver).report()));                                                      \
-    } while (false)
-
 namespace {
 
 // "Мір" and a tag on two lines, and the bytes a save writes for it.
