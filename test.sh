@@ -3,7 +3,7 @@
 # once in a normal build, once more with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
-VESKOR_TEST_PACKAGES=(xvfb xauth xdotool x11-xkb-utils imagemagick desktop-file-utils appstream)
+VESKOR_TEST_PACKAGES=(xvfb xauth xdotool x11-xkb-utils xclip imagemagick desktop-file-utils appstream)
 veskor_install "${VESKOR_BUILD_PACKAGES[@]}" "${VESKOR_TEST_PACKAGES[@]}"
 
 export QT_QPA_PLATFORM=offscreen
