@@ -1,3 +1,4 @@
+#include "fonts.h"
 #include "mdiframe.h"
 #include "programinfo.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(ProgramInfo::title());
+    installFontSubstitutes();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/veskor.png")));
 
     TFrameForm frame;

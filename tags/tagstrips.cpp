@@ -1,7 +1,81 @@
 #include "tagstrips.h"
 
+#include "ui_tagstrips.h"
+
+#include <QLineEdit>
+
+namespace {
+// Panel1 stands at the top; the other strips stack below it.
+constexpr int mainToolbarHeight = 25;
+}
+
 TagStrips::TagStrips(QWidget *parent)
     : QWidget(parent)
+    , ui(std::make_unique<Ui::TagStrips>())
+    , m_stack(mainToolbarHeight)
 {
-    setFixedHeight(25);
+    ui->setupUi(this);
+    m_strips = {ui->Panel2,    ui->Options1,  ui->Options2,  ui->Options3,  ui->Options4,
+                ui->Options5,  ui->Options6,  ui->Options7,  ui->Options8,  ui->Options9,
+                ui->Options10, ui->Options11, ui->Options12, ui->Options13, ui->Options14};
+    for (QWidget *strip : std::as_const(m_strips))
+        m_stack.add(strip->y(), strip->height());
+    layOutStrips();
+}
+
+TagStrips::~TagStrips() = default;
+
+void TagStrips::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOutStrips();
+}
+
+void TagStrips::InsertComposed(const Pieces &pieces)
+{
+    QString joined;
+    for (const QLineEdit *piece : pieces)
+        joined += piece->text();
+    emit insertRequested(joined);
+}
+
+void TagStrips::showStrip(QWidget *strip)
+{
+    m_stack.show(int(m_strips.indexOf(strip)));
+    layOutStrips();
+}
+
+void TagStrips::hideStrip(QWidget *strip)
+{
+    m_stack.hide(int(m_strips.indexOf(strip)));
+    layOutStrips();
+}
+
+void TagStrips::layOutStrips()
+{
+    ui->Panel1->setGeometry(0, 0, width(), mainToolbarHeight);
+    for (int i = 0; i < m_strips.size(); ++i) {
+        QWidget *strip = m_strips[i];
+        strip->setGeometry(0, m_stack.top(i), width(), strip->height());
+        strip->setVisible(m_stack.isShown(i));
+    }
+    setFixedHeight(m_stack.bottom());
+}
+
+void TagStrips::done(const Panel &panel, const Pieces &pieces)
+{
+    InsertComposed(pieces);
+    close(panel);
+}
+
+void TagStrips::close(const Panel &panel)
+{
+    hideStrip(panel.strip);
+    empty(panel);
+}
+
+void TagStrips::empty(const Panel &panel)
+{
+    for (QLineEdit *field : panel.emptied)
+        field->clear();
 }

@@ -1,0 +1,46 @@
+#include "tagstrips.h"
+
+#include "ui_tagstrips.h"
+
+// A structural pair offers its opening tag until clicked, then its closing tag.
+void TagStrips::openTag(QWidget *upper, const QString &tag)
+{
+    emit appendLineRequested(tag);
+    upper->hide();
+}
+
+void TagStrips::closeTag(QWidget *upper, const QString &tag)
+{
+    emit appendLineRequested(tag);
+    upper->show();
+}
+
+void TagStrips::SpeedButton2Click() { openTag(ui->SpeedButton2, QStringLiteral("<html>")); }
+void TagStrips::SpeedButton1Click() { closeTag(ui->SpeedButton2, QStringLiteral("</html>")); }
+void TagStrips::SpeedButton4Click() { openTag(ui->SpeedButton4, QStringLiteral("<head>")); }
+void TagStrips::SpeedButton3Click() { closeTag(ui->SpeedButton4, QStringLiteral("</head>")); }
+void TagStrips::SpeedButton8Click() { openTag(ui->SpeedButton8, QStringLiteral("<body>")); }
+void TagStrips::SpeedButton7Click() { closeTag(ui->SpeedButton8, QStringLiteral("</body>")); }
+void TagStrips::SpeedButton6Click() { openTag(ui->SpeedButton6, QStringLiteral("<title>")); }
+void TagStrips::SpeedButton5Click() { closeTag(ui->SpeedButton6, QStringLiteral("</title>")); }
+
+void TagStrips::SpeedButton10Click()
+{
+    showStrip(ui->Panel2);
+    ui->SpeedButton10->hide();
+}
+
+void TagStrips::SpeedButton9Click()
+{
+    hideStrip(ui->Panel2);
+    ui->SpeedButton10->show();
+}
+
+void TagStrips::SpeedButton12Click() { showStrip(ui->Options2); }
+void TagStrips::SpeedButton20Click() { showStrip(ui->Options10); }
+void TagStrips::SpeedButton11Click() { showStrip(ui->Options1); }
+void TagStrips::SpeedButton19Click() { showStrip(ui->Options9); }
+void TagStrips::SpeedButton21Click() { showStrip(ui->Options11); }
+void TagStrips::SpeedButton22Click() { showStrip(ui->Options12); }
+void TagStrips::SpeedButton23Click() { showStrip(ui->Options14); }
+void TagStrips::SpeedButton24Click() { InsertComposed({ui->br1}); }

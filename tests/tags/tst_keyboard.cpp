@@ -1,0 +1,120 @@
+#include "stripsdriver.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QLabel>
+
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { failOnQtWarnings(); }
+    void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
+    void tabOrder_data();
+    void tabOrder();
+    void buttonsLeaveTheFocusAlone();
+    void everyFieldHasItsLabelAsBuddy();
+};
+
+// Focus works only in an active window.
+static bool showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+static QString focused()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+void TestKeyboard::tabOrder_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("order");
+
+    QTest::newRow("second toolbar") << QStringList{"SpeedButton10"} << QStringList{"Separator1", "Separator2"};
+    QTest::newRow("anchor") << QStringList{"SpeedButton10", "SpeedButton11"}
+                            << QStringList{"ahref", "atitle", "atext", "aclass", "atarget", "acancel", "aok"};
+    QTest::newRow("style block") << QStringList{"SpeedButton10", "SpeedButton12"}
+                                 << QStringList{"cssname", "csscancel", "cssok"};
+    QTest::newRow("font") << QStringList{"SpeedButton10", "SpeedButton19"}
+                          << QStringList{"ctext", "ccolor", "ccancel", "cok", "csize", "cface"};
+    QTest::newRow("link") << QStringList{"SpeedButton10", "SpeedButton20"}
+                          << QStringList{"lrel", "lhref", "ltitle", "ltype", "lcancel", "lok"};
+    QTest::newRow("paragraph") << QStringList{"SpeedButton10", "SpeedButton21"}
+                               << QStringList{"ptext", "palign", "pcancel", "pok"};
+    QTest::newRow("bold prompt") << QStringList{"SpeedButton10", "SpeedButton14"}
+                                 << QStringList{"bcancel", "bnever", "bnotnow", "bok"};
+    QTest::newRow("bold text") << QStringList{"SpeedButton10", "SpeedButton14", "bok"}
+                               << QStringList{"btext", "bdcancel", "bdok"};
+    QTest::newRow("italic prompt") << QStringList{"SpeedButton10", "SpeedButton16"}
+                                   << QStringList{"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4"};
+    QTest::newRow("italic text") << QStringList{"SpeedButton10", "SpeedButton16", "BitBtn4"}
+                                 << QStringList{"itext", "icancel", "iok"};
+    QTest::newRow("underline prompt") << QStringList{"SpeedButton10", "SpeedButton18"}
+                                      << QStringList{"BitBtn5", "BitBtn6", "BitBtn7", "BitBtn8"};
+    QTest::newRow("underline text") << QStringList{"SpeedButton10", "SpeedButton18", "BitBtn8"}
+                                    << QStringList{"utext", "ucancel", "uok"};
+    QTest::newRow("ordered list") << QStringList{"SpeedButton10", "SpeedButton22"}
+                                  << QStringList{"olno", "oltype", "olcancel", "olindex", "olok"};
+    QTest::newRow("list items") << QStringList{"SpeedButton10", "SpeedButton22", "olindex"}
+                                << QStringList{"litext", "lino", "licancel", "liok", "liplus"};
+    QTest::newRow("stand-alone items") << QStringList{"SpeedButton10", "SpeedButton23"}
+                                       << QStringList{"litext2", "lino2", "liplus2", "licancel2", "liok2"};
+}
+
+void TestKeyboard::tabOrder()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, order);
+
+    StripsDriver driver;
+    QVERIFY(showActive(driver.window));
+    QVERIFY(driver.run(steps));
+    QVERIFY(focused() != order.first()); // showing a panel does not focus it
+
+    driver.widget(order.first())->setFocus(Qt::TabFocusReason);
+    QStringList reached{focused()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << focused();
+    }
+    QCOMPARE(reached, order);
+}
+
+void TestKeyboard::buttonsLeaveTheFocusAlone()
+{
+    StripsDriver driver;
+    QVERIFY(showActive(driver.window));
+    QVERIFY(driver.run({"SpeedButton10", "SpeedButton11"}));
+    driver.widget("atitle")->setFocus();
+
+    QVERIFY(driver.run({"SpeedButton2", "SpeedButton19", "SpeedButton24", "SpeedButton14", "SpeedButton9",
+                        "SpeedButton10"}));
+    QCOMPARE(focused(), "atitle");
+
+    QVERIFY(driver.run({"Separator2"}));
+    QCOMPARE(focused(), "Separator2");
+}
+
+void TestKeyboard::everyFieldHasItsLabelAsBuddy()
+{
+    StripsDriver driver;
+    const QList<QLabel *> labels = driver.strips.findChildren<QLabel *>();
+    for (const QLineEdit *field : driver.strips.findChildren<QLineEdit *>()) {
+        if (field->parentWidget()->objectName() == "Fragments")
+            continue;
+        const auto label = std::find_if(labels.cbegin(), labels.cend(),
+                                        [&](const QLabel *l) { return l->buddy() == field; });
+        QVERIFY2(label != labels.cend(), qPrintable(field->objectName()));
+        QCOMPARE((*label)->parentWidget(), field->parentWidget());
+        QVERIFY2((*label)->geometry().right() < field->x(), qPrintable(field->objectName()));
+        QVERIFY2(qAbs((*label)->y() - field->y()) <= 3, qPrintable(field->objectName()));
+    }
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
