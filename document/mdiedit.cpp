@@ -67,14 +67,12 @@ void TEditForm::bindTo(const QString &path)
 
 void TEditForm::LoadFile(const QString &path)
 {
-    const TextFile::ReadResult result = TextFile::read(path);
+    const TextFile::ReadResult result = ui->Editor->loadFile(path);
     // A name that does not exist yet is how a new file is made; a file that
     // exists but cannot be read stays unbound, so no Save can empty it.
     if (result.status != TextFile::ReadResult::Failed)
         bindTo(path);
-    if (result.status == TextFile::ReadResult::Ok)
-        ui->Editor->loadText(result.text);
-    else
+    if (result.status != TextFile::ReadResult::Ok)
         showError(this, result.error);
 }
 
@@ -162,7 +160,11 @@ void TEditForm::closeWithoutQuestion()
 
 void TEditForm::closeEvent(QCloseEvent *event)
 {
-    if (closeAgreed || FormCloseQuery())
+    // A close from the window system still arrives while a file loads, and
+    // deleting the window then would pull the editor from under its loadFile.
+    if (ui->Editor->isLoading())
+        event->ignore();
+    else if (closeAgreed || FormCloseQuery())
         event->accept();
     else
         event->ignore();
