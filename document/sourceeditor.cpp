@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QThread>
 #include <QTimer>
 
@@ -212,6 +213,23 @@ void SourceEditor::selectCharacter(qsizetype position, int length)
     cursor.setPosition(int(position));
     cursor.setPosition(int(position + length), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+}
+
+void SourceEditor::paintEvent(QPaintEvent *event)
+{
+    // Without its cache a block's layout keeps only the line breaks, so every
+    // paint and every blink of the caret shapes the whole block again: nothing
+    // for a line of a page, seconds for a page on one line. Each long block
+    // gets its cache once shown, which also covers new blocks and documents.
+    constexpr int longBlock = 4096;
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (block.length() > longBlock)
+            block.layout()->setCacheEnabled(true);
+        if (blockBoundingGeometry(block).translated(offset).top() > viewport()->height())
+            break;
+    }
+    QPlainTextEdit::paintEvent(event);
 }
 
 QMimeData *SourceEditor::createMimeDataFromSelection() const

@@ -53,6 +53,8 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
 
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     bool endsWithLineBreak() const;
     // An empty document set up like the current one, for a text to go into.

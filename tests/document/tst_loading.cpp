@@ -6,6 +6,8 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -14,7 +16,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-// A file read into the editor on a worker thread.
+// A file read into the editor on a worker thread, and how the editor keeps the
+// layouts of long lines.
 class LoadingTest : public QObject
 {
     Q_OBJECT
@@ -28,6 +31,7 @@ private slots:
     void failedLoadKeepsTheText_data();
     void failedLoadKeepsTheText();
     void slowLoadShowsProgressAndKeepsTheWindow();
+    void longLinesKeepTheirLayout();
 
 private:
     SourceEditor *editor() const { return form->editor(); }
@@ -164,6 +168,29 @@ void LoadingTest::slowLoadShowsProgressAndKeepsTheWindow()
 #else
     QSKIP("needs a named pipe");
 #endif
+}
+
+void LoadingTest::longLinesKeepTheirLayout()
+{
+    const QString longLine(20000, u'ы');
+    editor()->loadText(longLine + u"\n<br>\n"_s + longLine);
+    const auto cached = [this] {
+        editor()->viewport()->repaint();
+        QList<bool> result;
+        for (QTextBlock block = editor()->document()->begin(); block.isValid(); block = block.next())
+            result << block.layout()->cacheEnabled();
+        return result;
+    };
+    QCOMPARE(cached(), QList<bool>({true, false, false}));
+
+    // A long line broken in two is two long lines, and each is kept once it is shown.
+    QTextCursor cursor(editor()->document());
+    cursor.setPosition(10000);
+    cursor.insertText(u"\n"_s);
+    editor()->setTextCursor(cursor);
+    QCOMPARE(cached(), QList<bool>({true, true, false, false}));
+    editor()->moveCursor(QTextCursor::End);
+    QCOMPARE(cached(), QList<bool>({true, true, false, true}));
 }
 
 QTEST_MAIN(LoadingTest)
