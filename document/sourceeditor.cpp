@@ -55,6 +55,24 @@ SourceEditor::SourceEditor(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    shapeWithoutOpenType();
+}
+
+void SourceEditor::shapeWithoutOpenType()
+{
+    // Latin and Cyrillic look the same without OpenType shaping, which is half
+    // of the layout of a long line; scripts that need it are still shaped.
+    QFont font = document()->defaultFont();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    document()->setDefaultFont(font);
+}
+
+void SourceEditor::changeEvent(QEvent *event)
+{
+    // The editor hands its font to the document on every change of it.
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        shapeWithoutOpenType();
 }
 
 QString SourceEditor::rawText() const

@@ -54,9 +54,11 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     bool endsWithLineBreak() const;
+    void shapeWithoutOpenType();
     // An empty document set up like the current one, for a text to go into.
     std::unique_ptr<QTextDocument> emptyDocument() const;
     void adopt(std::unique_ptr<QTextDocument> document);
