@@ -60,7 +60,10 @@ void longestGapOfVeskor(benchmark::State &state)
         meter.start();
         const bool painted = window.load(path);
         samples.push_back(Bench::milliseconds(meter.stop()));
-        if (!check(state, painted, "no paint after the load") || !check(state, progressShown, "no progress was shown")
+        // A smoke round's file loads too fast for any progress to show.
+        const bool progressDue = !Bench::scale().smoke;
+        if (!check(state, painted, "no paint after the load")
+            || !check(state, progressShown || !progressDue, "no progress was shown")
             || !check(state, loadedAsPromised(window, path), "LoadFile's result differs"))
             break;
     }
