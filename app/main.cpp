@@ -1,16 +1,12 @@
-#include "fonts.h"
 #include "mdiframe.h"
-#include "programinfo.h"
+#include "startup.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(ProgramInfo::title());
-    installFontSubstitutes();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/veskor.png")));
+    setUpApplication(app);
 
     TFrameForm frame;
     frame.show();

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -22,11 +23,20 @@ TFrameForm::TFrameForm(QWidget *parent)
     ui->setupUi(this);
     OpenFileDialog = new OpenDialog(this);
 
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    // The layout's size is the outer one, title bar and borders included,
+    // where the platform tells them before the window is shown.
+    create();
+    const QMargins borders = windowHandle()->frameMargins();
+    resize(size().shrunkBy(borders));
+    if (const QScreen *screen = this->screen()) {
+        QRect outer(QPoint(), size().grownBy(borders));
+        outer.moveCenter(screen->availableGeometry().center());
+        move(outer.topLeft());
+    }
 
     // The first document is made once the frame is on screen and the event loop runs.
     Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1);
     connect(Timer1, &QTimer::timeout, this, &TFrameForm::Timer1Timer);
     Timer1->start();
@@ -98,11 +108,14 @@ void TFrameForm::Open1Click()
 
 void TFrameForm::Exit1Click()
 {
-    QMessageBox::information(this, ProgramInfo::title(),
-                             QStringLiteral("Вы карыстаецеся праграмамі Ліфарэ? Калі б ён гэта ведаў, то быў бы "
-                                            "вельмі задаволены. Калі хочаце яго абрадаваць, пашліце ліст з "
-                                            "водгукам на Э-мэй *")
-                                 + ProgramInfo::authorEmail() + QStringLiteral("*"));
+    // A plain message: no icon, unlike the questions and errors.
+    QMessageBox box(QMessageBox::NoIcon, ProgramInfo::title(),
+                    QStringLiteral("Вы карыстаецеся праграмамі Ліфарэ? Калі б ён гэта ведаў, то быў бы "
+                                   "вельмі задаволены. Калі хочаце яго абрадаваць, пашліце ліст з "
+                                   "водгукам на Э-мэй *")
+                        + ProgramInfo::authorEmail() + QStringLiteral("*"),
+                    QMessageBox::Ok, this);
+    box.exec();
     close();
 }
 

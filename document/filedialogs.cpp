@@ -1,14 +1,21 @@
 #include "filedialogs.h"
 
+#include "translation.h"
+
 #include <QMessageBox>
 
 namespace {
+
+QString filterEntry(const FileFilter &filter)
+{
+    return QStringLiteral("%1 (%2)").arg(filter.label, filter.patterns);
+}
 
 QStringList filterEntries(const QList<FileFilter> &filters)
 {
     QStringList result;
     for (const FileFilter &filter : filters)
-        result << QStringLiteral("%1 (%2)").arg(filter.label, filter.patterns);
+        result << filterEntry(filter);
     return result;
 }
 
@@ -16,10 +23,12 @@ QStringList filterEntries(const QList<FileFilter> &filters)
 
 FileDialog::FileDialog(QWidget *parent, const QString &title, AcceptMode mode, const QList<FileFilter> &filters)
     : QFileDialog(parent, title)
+    , fileFilters(filters)
 {
     setOptions(DontUseNativeDialog | HideNameFilterDetails | DontConfirmOverwrite);
     setAcceptMode(mode);
     setFileMode(AnyFile);
+    translateFileDetails(*this);
     setNameFilters(filterEntries(filters));
     confirmedFilter = filterEntries(filters).constFirst();
 }
@@ -32,8 +41,18 @@ std::optional<QString> FileDialog::choose(const QString &proposed)
     chosen.clear();
     if (exec() != Accepted)
         return std::nullopt;
-    confirmedFilter = selectedNameFilter();
+    confirmedFilter = entryOf(selectedNameFilter());
     return chosen;
+}
+
+QString FileDialog::entryOf(const QString &selected) const
+{
+    // With the details hidden, Qt 6.4 answers the label alone, which selectNameFilter() cannot find.
+    for (const FileFilter &filter : fileFilters) {
+        if (filter.label == selected)
+            return filterEntry(filter);
+    }
+    return selected;
 }
 
 void FileDialog::accept()

@@ -32,6 +32,9 @@ protected:
     void accept() override;
 
 private:
+    QString entryOf(const QString &selected) const;
+
+    QList<FileFilter> fileFilters;
     QString confirmedFilter;
     QString chosen;
 };

@@ -6,6 +6,7 @@
 #include "sourceeditor.h"
 #include "textfile.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -27,9 +28,8 @@ TEditForm::TEditForm(QWidget *parent)
     SaveDialog1 = new SaveDialog(this, QStringLiteral("Захаваць код"), SaveDialog::codeFilters(), QStringLiteral("dll"));
 
     // A field's own Ctrl+C, Ctrl+V, Ctrl+K… would shadow the menu's shortcuts, which act on the editor.
-    const QList<QWidget *> children = findChildren<QWidget *>();
-    for (QWidget *child : children)
-        child->installEventFilter(this);
+    // Watched application-wide, so that fields a panel adds later are covered too.
+    qApp->installEventFilter(this);
 }
 
 TEditForm::~TEditForm() = default;
@@ -191,7 +191,8 @@ bool TEditForm::isMenuShortcut(const QKeyEvent &key) const
 
 bool TEditForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride && isMenuShortcut(*static_cast<QKeyEvent *>(event))) {
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched))
+        && isMenuShortcut(*static_cast<QKeyEvent *>(event))) {
         event->ignore(); // not claimed by the widget, so the menu's shortcut fires
         return true;
     }

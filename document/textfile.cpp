@@ -108,7 +108,8 @@ TextFile::Encoded TextFile::encode(QStringView text)
         }
         const unsigned char byte = Cp1251::fromUnicode(ch);
         // A character outside the basic plane is one surrogate pair: count it once.
-        if (byte == 0 && !ch.isLowSurrogate() && result.unencodableCount++ == 0)
+        const bool endsPair = ch.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate();
+        if (byte == 0 && !endsPair && result.unencodableCount++ == 0)
             result.firstUnencodable = i;
         *out++ = static_cast<char>(byte);
     }
@@ -172,10 +173,18 @@ TextFile::WriteResult TextFile::write(const QString &path, const QByteArray &byt
     }
     errno = 0;
     const qint64 written = file.write(bytes);
+    QString reason;
+    // QSaveFile would commit the truncated file.
     if (written != bytes.size()) {
-        // QSaveFile would commit the truncated file.
-        const QString reason = errno != 0 ? systemReason(errno)
-                                          : QStringLiteral("запісана толькі %1 з %2 байтаў").arg(qMax<qint64>(written, 0)).arg(bytes.size());
+        reason = errno != 0 ? systemReason(errno)
+                            : QStringLiteral("запісана толькі %1 з %2 байтаў").arg(qMax<qint64>(written, 0)).arg(bytes.size());
+    } else {
+        // Qt 6.4's commit() replaces the file even when flushing its write buffer fails, as on a full disk.
+        errno = 0;
+        if (!file.flush())
+            reason = lastReason(file);
+    }
+    if (!reason.isEmpty()) {
         file.cancelWriting();
         result.error = writeError(path, reason);
         return result;

@@ -375,8 +375,9 @@ void TestInfoWindows::keys()
         OnNextModal step([&](QWidget *modal) {
             if (modal->focusWidget())
                 focused = modal->focusWidget()->objectName();
+            const QPointer<QWidget> alive(modal); // a closed window deletes itself
             QTest::keyClick(modal->windowHandle(), key);
-            openAfterKey = modal->isVisible();
+            openAfterKey = alive && alive->isVisible();
         });
         show(window);
     }

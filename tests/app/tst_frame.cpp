@@ -1,0 +1,221 @@
+#include "framefixture.h"
+#include "mdiedit.h"
+#include "modalscript.h"
+#include "programinfo.h"
+#include "sourceeditor.h"
+#include "startup.h"
+#include "testsupport.h"
+
+#include <QFont>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class FrameTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpApplication(*qApp); }
+    void init();
+    void cleanup();
+
+    void startUpShowsOneUntitledDocument();
+    void newAddsActiveUntitledWindows();
+    void menuBarFollowsActiveDocument();
+    void shortcutsReachOnlyActiveDocument();
+    void windowListShowsAndActivatesDocuments();
+    void exitShowsPartingMessageThenCloses();
+
+private:
+    std::unique_ptr<TFrameForm> frame;
+};
+
+void FrameTest::init()
+{
+    failOnQtWarnings();
+    frame = std::make_unique<TFrameForm>();
+}
+
+void FrameTest::cleanup()
+{
+    frame.reset();
+    QCOMPARE(leftoverTopLevels(), QWidgetList());
+}
+
+void FrameTest::startUpShowsOneUntitledDocument()
+{
+    auto *timer = frame->findChild<QTimer *>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+    QVERIFY2(frame->documents().isEmpty(), "the first document comes after the frame is on screen");
+
+    QVERIFY(startUp(*frame));
+    TEditForm *document = frame->documents().constFirst();
+    QCOMPARE(document->windowTitle(), QStringLiteral("Без назовы"));
+    QCOMPARE(document->FilePath, QStringLiteral("Без назовы"));
+    QVERIFY(document->editor()->document()->isEmpty());
+    QVERIFY(!document->isModified());
+    QCOMPARE(activeDocument(*frame), document);
+    QCOMPARE(frame->LastDocument(), document);
+    QVERIFY(!timer->isActive());
+    QTest::qWait(50);
+    QCOMPARE(frame->documents().size(), 1);
+
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Veskor"));
+    QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Veskor"));
+    QVERIFY(!QFont::substitutes(QStringLiteral("MS Sans Serif")).isEmpty());
+    QCOMPARE(frame->frameGeometry().size(), QSize(807, 469));
+    QCOMPARE(frame->frameGeometry().center(), frame->screen()->availableGeometry().center());
+    for (const QWidget *window : {static_cast<QWidget *>(frame.get()), document->parentWidget()}) {
+        QVERIFY(!window->windowIcon().isNull());
+        QVERIFY(window->windowIcon().availableSizes().contains(QSize(32, 32)));
+    }
+}
+
+void FrameTest::newAddsActiveUntitledWindows()
+{
+    QVERIFY(startUp(*frame));
+    QList<QPoint> places{frame->documents().constFirst()->parentWidget()->pos()};
+    for (int count = 2; count <= 4; ++count) {
+        press(frame.get(), Qt::CTRL | Qt::Key_N);
+        QCOMPARE(frame->documents().size(), count);
+        TEditForm *latest = frame->LastDocument();
+        QVERIFY(!frame->documents().mid(0, count - 1).contains(latest));
+        QCOMPARE(activeDocument(*frame), latest);
+        QCOMPARE(latest->windowTitle(), QStringLiteral("Без назовы"));
+        QVERIFY(latest->isVisible());
+        QVERIFY2(!places.contains(latest->parentWidget()->pos()), "new windows cascade");
+        places << latest->parentWidget()->pos();
+    }
+}
+
+void FrameTest::menuBarFollowsActiveDocument()
+{
+    QVERIFY(startUp(*frame));
+    TEditForm *first = frame->documents().constFirst();
+    QCOMPARE(menuBarTitles(*frame), QStringList({"Файл", "Праўка", "Даведка"}));
+    QCOMPARE(menuBarMenu(*frame, "Файл"), first->menus().constFirst());
+    QVERIFY(titlesOf(menuBarMenu(*frame, "Файл")->actions()).contains("Зачыніць"));
+
+    press(frame.get(), Qt::CTRL | Qt::Key_N);
+    TEditForm *second = frame->LastDocument();
+    QCOMPARE(menuBarMenu(*frame, "Файл"), second->menus().constFirst());
+    QCOMPARE(menuBarMenu(*frame, "Праўка"), second->menus().constLast());
+    activate(*frame, first);
+    QCOMPARE(menuBarTitles(*frame), QStringList({"Файл", "Праўка", "Даведка"}));
+    QCOMPARE(menuBarMenu(*frame, "Файл"), first->menus().constFirst());
+
+    press(frame.get(), Qt::Key_F2);
+    press(frame.get(), Qt::Key_F2);
+    QTRY_VERIFY(frame->documents().isEmpty());
+    QCOMPARE(menuBarTitles(*frame), QStringList({"Файл", "Даведка"}));
+    QCOMPARE(titlesOf(menuBarMenu(*frame, "Файл")->actions()), QStringList({"Новы", "Адчыніць", "Выхад"}));
+    QMenu *help = openMenuBarMenu(*frame, "Даведка");
+    QVERIFY(help);
+    QCOMPARE(help->actions().size(), 3);
+    help->close();
+
+    press(frame.get(), Qt::CTRL | Qt::Key_N);
+    QCOMPARE(frame->documents().size(), 1);
+    QCOMPARE(menuBarTitles(*frame), QStringList({"Файл", "Праўка", "Даведка"}));
+}
+
+void FrameTest::shortcutsReachOnlyActiveDocument()
+{
+    QVERIFY(startUp(*frame));
+    TEditForm *first = frame->documents().constFirst();
+    QTest::keyClicks(first->editor(), "first");
+    press(frame.get(), Qt::CTRL | Qt::Key_N);
+    TEditForm *second = frame->LastDocument();
+    QTest::keyClicks(second->editor(), "second");
+
+    press(frame.get(), Qt::CTRL | Qt::Key_Q);
+    QCOMPARE(second->editor()->toPlainText(), QString());
+    QCOMPARE(first->editor()->toPlainText(), QStringLiteral("first"));
+
+    activate(*frame, first);
+    QTest::keyClicks(second->editor(), "again");
+    press(frame.get(), Qt::CTRL | Qt::Key_Q);
+    QCOMPARE(first->editor()->toPlainText(), QString());
+    QCOMPARE(second->editor()->toPlainText(), QStringLiteral("again"));
+
+    press(frame.get(), Qt::CTRL | Qt::Key_N);
+    QCOMPARE(frame->documents().size(), 3);
+    TEditForm *third = frame->LastDocument();
+    QCOMPARE(activeDocument(*frame), third);
+
+    press(frame.get(), Qt::Key_F2);
+    QTRY_COMPARE(frame->documents(), QList<TEditForm *>({first, second}));
+}
+
+void FrameTest::windowListShowsAndActivatesDocuments()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("R&D.html");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QVERIFY(startUp(*frame));
+    press(frame.get(), Qt::CTRL | Qt::Key_N);
+    frame->LastDocument()->LoadFile(path);
+    press(frame.get(), Qt::CTRL | Qt::Key_N);
+    const QList<TEditForm *> documents = frame->documents();
+    QCOMPARE(documents.size(), 3);
+    activate(*frame, documents[1]);
+
+    auto *menu = frame->findChild<QMenu *>(QStringLiteral("Window1"));
+    const auto openList = [this, menu] { return openMenuBarMenu(*frame, "Даведка") == menu; };
+    const auto entries = [menu] { return menu->actions().mid(3); };
+    const auto checkedEntries = [&] {
+        QStringList checked;
+        for (const QAction *entry : entries()) {
+            if (entry->isChecked())
+                checked << entry->iconText();
+        }
+        return checked;
+    };
+
+    QVERIFY(openList());
+    QCOMPARE(entries().size(), 4);
+    QVERIFY(entries()[0]->isSeparator());
+    QStringList captions;
+    for (const QAction *entry : entries().mid(1)) {
+        QVERIFY(entry->isCheckable());
+        captions << entry->iconText();
+    }
+    QCOMPARE(captions, QStringList({"1 Без назовы", "2 R&D.html", "3 Без назовы"}));
+    QCOMPARE(checkedEntries(), QStringList({"2 R&D.html"}));
+
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entries()[3]).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(activeDocument(*frame), documents[2]);
+
+    QVERIFY(openList());
+    QCOMPARE(entries().size(), 4);
+    QCOMPARE(checkedEntries(), QStringList({"3 Без назовы"}));
+    menu->close();
+}
+
+void FrameTest::exitShowsPartingMessageThenCloses()
+{
+    QVERIFY(startUp(*frame));
+    ModalScript script({ModalScript::clickOnlyButton()});
+    press(frame.get(), Qt::Key_F1);
+
+    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen[0].title, QStringLiteral("Veskor"));
+    QCOMPARE(script.seen[0].text,
+             QStringLiteral("Вы карыстаецеся праграмамі Ліфарэ? Калі б ён гэта ведаў, то быў бы вельмі задаволены. "
+                            "Калі хочаце яго абрадаваць, пашліце ліст з водгукам на Э-мэй *")
+                 + ProgramInfo::authorEmail() + u'*');
+    QCOMPARE(script.seen[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(script.seen[0].buttons, QStringList{QStringLiteral("Добра")});
+    QVERIFY(!frame->isVisible());
+    QTRY_VERIFY(frame->documents().isEmpty());
+}
+
+QTEST_MAIN(FrameTest)
+#include "tst_frame.moc"

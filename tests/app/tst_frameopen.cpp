@@ -1,0 +1,129 @@
+#include "framefixture.h"
+#include "modalscript.h"
+#include "programinfo.h"
+#include "sourceeditor.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Open through the frame's real open dialog, the name typed into its file-name field.
+class FrameOpenTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void openMakesNewWindow_data();
+    void openMakesNewWindow();
+    void openTwiceGivesIndependentWindows();
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<TFrameForm> frame;
+    QString pagePath;
+};
+
+void FrameOpenTest::init()
+{
+    failOnQtWarnings();
+    folder = std::make_unique<QTemporaryDir>();
+    pagePath = folder->filePath("page.html");
+    QFile page(pagePath);
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<p>\r\nfirst");
+    page.close();
+    frame = std::make_unique<TFrameForm>();
+    QVERIFY(startUp(*frame));
+}
+
+void FrameOpenTest::cleanup()
+{
+    frame.reset();
+    QCOMPARE(leftoverTopLevels(), QWidgetList());
+}
+
+void FrameOpenTest::openMakesNewWindow_data()
+{
+    QTest::addColumn<QString>("typed"); // a name in the temporary folder; empty cancels the dialog
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("error");
+
+    QTest::newRow("existing file") << "page.html" << true << "<p>\nfirst" << false;
+    QTest::newRow("missing file") << "absent.html" << true << "" << true;
+    QTest::newRow("cancelled") << "" << false << "" << false;
+}
+
+void FrameOpenTest::openMakesNewWindow()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, opens);
+    QFETCH(QString, text);
+    QFETCH(bool, error);
+
+    const QString path = folder->filePath(typed);
+    QList<ModalScript::Step> steps{typed.isEmpty() ? ModalScript::pressEscape() : ModalScript::typeFileName(path)};
+    if (error)
+        steps << ModalScript::clickOnlyButton();
+    ModalScript script(steps);
+    TEditForm *startUpDocument = frame->documents().constFirst();
+    press(frame.get(), Qt::CTRL | Qt::Key_O);
+
+    QCOMPARE(script.seen.size(), error ? 2 : 1);
+    QCOMPARE(frame->documents().size(), opens ? 2 : 1);
+    QVERIFY(startUpDocument->editor()->document()->isEmpty());
+    if (error) {
+        QCOMPARE(script.seen[1].title, ProgramInfo::title());
+        QCOMPARE(script.seen[1].icon, QMessageBox::Critical);
+        QVERIFY2(script.seen[1].text.contains(QDir::toNativeSeparators(path)), qPrintable(script.seen[1].text));
+    }
+    if (!opens)
+        return;
+    TEditForm *opened = frame->LastDocument();
+    QVERIFY(opened != startUpDocument);
+    QCOMPARE(activeDocument(*frame), opened);
+    QCOMPARE(opened->windowTitle(), typed);
+    QCOMPARE(opened->FilePath, path);
+    QCOMPARE(opened->editor()->toPlainText(), text);
+    QVERIFY(!opened->isModified());
+}
+
+void FrameOpenTest::openTwiceGivesIndependentWindows()
+{
+    // Each script in its own scope: one still alive would reject the next dialog as unexpected.
+    {
+        ModalScript firstOpen({ModalScript::typeFileName(pagePath)});
+        press(frame.get(), Qt::CTRL | Qt::Key_O);
+        QCOMPARE(firstOpen.seen.size(), 1);
+        QCOMPARE(firstOpen.seen[0].text, QString());
+    }
+    TEditForm *first = frame->LastDocument();
+    QTest::keyClicks(first->editor(), "edited ");
+
+    // Offscreen, no window manager gives the keyboard back to the frame once the dialog is gone.
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    {
+        ModalScript secondOpen({ModalScript::typeFileName(pagePath)});
+        press(frame.get(), Qt::CTRL | Qt::Key_O);
+        QCOMPARE(secondOpen.seen.size(), 1);
+        QCOMPARE(secondOpen.seen[0].text, pagePath);
+    }
+    TEditForm *second = frame->LastDocument();
+
+    QCOMPARE(frame->documents().size(), 3);
+    QVERIFY(second != first);
+    QCOMPARE(second->editor()->toPlainText(), QStringLiteral("<p>\nfirst"));
+    QTest::keyClicks(second->editor(), "other ");
+    QCOMPARE(first->editor()->toPlainText(), QStringLiteral("edited <p>\nfirst"));
+    QCOMPARE(second->editor()->toPlainText(), QStringLiteral("other <p>\nfirst"));
+}
+
+QTEST_MAIN(FrameOpenTest)
+#include "tst_frameopen.moc"

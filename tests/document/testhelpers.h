@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTest>
+
+inline bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The file's bytes; empty also when it cannot be read, so check that it exists where it matters.
+inline QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Everything in a folder, hidden files included: a left-over temporary file shows here.
+inline QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Qt's file dialog keeps its state in the user's settings; a test keeps it to itself.
+inline void keepQtSettingsIn(const QString &folder)
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+}
+
+// Typing as a user does, any letter (QTest::keyClicks knows Latin-1 only); Enter for each LF, Backspace for each BS.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (QChar ch : text) {
+        if (ch == u'\n')
+            QTest::keyClick(widget, Qt::Key_Return);
+        else if (ch == u'\b')
+            QTest::keyClick(widget, Qt::Key_Backspace);
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, ch.unicode() < 0x80 ? QTest::asciiToKey(char(ch.unicode())) : Qt::Key_unknown,
+                                QString(ch), Qt::NoModifier);
+    }
+}

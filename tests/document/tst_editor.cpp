@@ -1,0 +1,201 @@
+#include "mdiedit.h"
+#include "sourceeditor.h"
+#include "tagstrips.h"
+#include "testhelpers.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+// The editor operations as the rest of the program reaches them: the strips'
+// signals, the window's commands and the keyboard.
+class EditorTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void appendLine_data();
+    void appendLine();
+    void pasteStyleInsertion_data();
+    void pasteStyleInsertion();
+    void loadFileEmptiesTheUndoHistory();
+    void clipboardKeepsNoBreakSpaces_data();
+    void clipboardKeepsNoBreakSpaces();
+
+private:
+    SourceEditor *editor() const { return form->editor(); }
+    TagStrips *strips() const { return form->findChild<TagStrips *>(); }
+    // The text with LF for each line break.
+    QString text() const { return editor()->rawText().replace(QChar::ParagraphSeparator, u'\n'); }
+    QString fileWith(const QByteArray &bytes);
+
+    QTemporaryDir settings;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TEditForm> form;
+};
+
+void EditorTest::initTestCase()
+{
+    QVERIFY(settings.isValid());
+    keepQtSettingsIn(settings.path());
+}
+
+void EditorTest::init()
+{
+    failOnQtWarnings();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    form = std::make_unique<TEditForm>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    editor()->setFocus();
+}
+
+void EditorTest::cleanup()
+{
+    form.reset();
+    dir.reset();
+}
+
+QString EditorTest::fileWith(const QByteArray &bytes)
+{
+    const QString path = dir->filePath(u"page.html"_s);
+    return writeBytes(path, bytes) ? path : QString();
+}
+
+void EditorTest::appendLine_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("selected"); // characters selected from the start before the call
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty text") << u"ab\b\b"_s << 0 << u"<html>\n"_s;
+    QTest::newRow("text ending with a break") << u"abc\n"_s << 0 << u"abc\n<html>\n"_s;
+    QTest::newRow("text without a final break") << u"abc"_s << 0 << u"abc\n<html>"_s;
+    QTest::newRow("selection at the start") << u"abc\ndef"_s << 2 << u"abc\ndef\n<html>"_s;
+}
+
+void EditorTest::appendLine()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, selected);
+    QFETCH(QString, expected);
+
+    typeText(editor(), typed);
+    QVERIFY(editor()->document()->isUndoAvailable());
+    editor()->selectCharacter(0, selected);
+    editor()->document()->setModified(false);
+
+    emit strips()->appendLineRequested(u"<html>"_s);
+
+    QCOMPARE(text(), expected);
+    QCOMPARE(editor()->textCursor().position(), editor()->document()->characterCount() - 1);
+    QVERIFY(!editor()->textCursor().hasSelection());
+    QVERIFY(form->isModified());
+    QVERIFY(!editor()->document()->isUndoAvailable());
+}
+
+void EditorTest::pasteStyleInsertion_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("typed"); // at the end of the loaded text
+    QTest::addColumn<int>("selectionStart"); // -1: none
+    QTest::addColumn<int>("selectionEnd");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("at the caret after typing") << QByteArray() << u"abc"_s << -1 << -1 << u"<i>"_s << u"abc<i>"_s << 6;
+    QTest::newRow("over a selection of the loaded text")
+        << QByteArray("one two three") << QString() << 4 << 7 << u"2"_s << u"one 2 three"_s << 5;
+    QTest::newRow("over a selection of typed text")
+        << QByteArray() << u"one two"_s << 4 << 7 << u"<b>"_s << u"one <b>"_s << 7;
+    QTest::newRow("several lines after typed ones")
+        << QByteArray("<body>\r\n") << u"x\n"_s << -1 << -1 << u"<ol>\n<li>\n</ol>"_s << u"<body>\nx\n<ol>\n<li>\n</ol>"_s << 24;
+}
+
+void EditorTest::pasteStyleInsertion()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, typed);
+    QFETCH(int, selectionStart);
+    QFETCH(int, selectionEnd);
+    QFETCH(QString, inserted);
+    QFETCH(QString, expected);
+    QFETCH(int, caret);
+
+    form->LoadFile(fileWith(file));
+    editor()->moveCursor(QTextCursor::End);
+    typeText(editor(), typed);
+    const QString before = text();
+    if (selectionStart >= 0)
+        editor()->selectCharacter(selectionStart, selectionEnd - selectionStart);
+
+    emit strips()->insertRequested(inserted);
+
+    QCOMPARE(text(), expected);
+    QCOMPARE(editor()->textCursor().position(), caret);
+    QVERIFY(!editor()->textCursor().hasSelection());
+    QVERIFY(form->isModified());
+
+    // One step of its own: the typing before it stays.
+    editor()->undo();
+    QCOMPARE(text(), before);
+}
+
+void EditorTest::loadFileEmptiesTheUndoHistory()
+{
+    typeText(editor(), u"typed\n"_s);
+    form->LoadFile(fileWith("<p>\r\n\xcf\xf0\xfb\xe2\xb3\xf2\xe0\xed\xed\xe5"));
+
+    QCOMPARE(text(), u"<p>\nПрывітанне"_s);
+    QVERIFY(!editor()->document()->isUndoAvailable());
+    QVERIFY(!form->isModified());
+    QCOMPARE(editor()->textCursor().position(), 0);
+    QVERIFY(!editor()->textCursor().hasSelection());
+}
+
+void EditorTest::clipboardKeepsNoBreakSpaces_data()
+{
+    QTest::addColumn<QString>("command"); // the window's action, or the editor's own slot
+    QTest::addColumn<bool>("removes");
+
+    QTest::newRow("Copy command") << u"Copy1"_s << false;
+    QTest::newRow("Cut command") << u"Cut1"_s << true;
+    QTest::newRow("editor's own copy") << u"copy"_s << false;
+    QTest::newRow("editor's own cut") << u"cut"_s << true;
+}
+
+void EditorTest::clipboardKeepsNoBreakSpaces()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, removes);
+
+    form->LoadFile(fileWith("a\xa0" "b\r\nc\xad-\xa0"));
+    const QString original = u"a\u00A0b\nc\u00AD-\u00A0"_s;
+    QCOMPARE(text(), original);
+    QGuiApplication::clipboard()->clear();
+    editor()->selectAll();
+
+    if (QAction *action = form->findChild<QAction *>(command))
+        action->trigger();
+    else
+        QVERIFY(QMetaObject::invokeMethod(editor(), command.toLatin1().constData()));
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), original);
+    QCOMPARE(text(), removes ? QString() : original);
+
+    form->findChild<QAction *>(u"Paste1"_s)->trigger();
+    QCOMPARE(text(), original);
+}
+
+QTEST_MAIN(EditorTest)
+#include "tst_editor.moc"

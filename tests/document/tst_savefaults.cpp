@@ -1,0 +1,429 @@
+#include "filedialogs.h"
+#include "mdiedit.h"
+#include "modaldriver.h"
+#include "sourceeditor.h"
+#include "testhelpers.h"
+#include "testsupport.h"
+#include "textfile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+// What the file commands leave when the file system stands in the way: the old
+// file whole or no new one, no temporary file, the window as it was, and a
+// message that names the path and the reason. A disk that fills up and a user
+// whom permissions bind need a process of their own: such a row runs this
+// program again for itself, in a private mount namespace with a small tmpfs, or
+// with every capability dropped.
+class SaveFaultsTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Fault {
+        DiskFull, // the new text fits in Qt's write buffer, so the disk refuses it only when that is flushed
+        ShortWrite, // the new text is larger than the buffer: the disk takes part of it
+        ParentIsFile,
+        TargetIsFolder,
+        ReadOnlyTarget,
+        ReadOnlyFolder,
+        Unreadable,
+        FileVanishes, // between the dialog (or the load) and the write
+        FolderVanishes,
+        OverSizeLimit,
+        Unencodable,
+        UntitledName,
+    };
+    // What comes up after the command's dialog (or after Save, which has none).
+    enum class Then { Nothing, Error, Refusal, AskedAgain };
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void faults_data();
+    void faults();
+
+private:
+    QString path(const QString &relative) const { return QDir(folder).filePath(relative); }
+    QString text() const { return form->editor()->rawText().replace(QChar::ParagraphSeparator, u'\n'); }
+    void prepare(Fault fault, const QString &command, const QString &target, bool exists);
+    void strikeLate(Fault fault, const QString &command, const QString &target);
+    void runRowIn(const QStringList &wrapper, const QString &folderForChild);
+
+    QTemporaryDir settings;
+    std::unique_ptr<QTemporaryDir> dir;
+    QString folder;
+    std::unique_ptr<TEditForm> form;
+};
+
+Q_DECLARE_METATYPE(SaveFaultsTest::Fault)
+Q_DECLARE_METATYPE(SaveFaultsTest::Then)
+
+namespace {
+
+using Fault = SaveFaultsTest::Fault;
+using Then = SaveFaultsTest::Then;
+
+const QByteArray oldBytes("old\r\n");
+const QString typedText = u"Мір\n<p>"_s;
+const QByteArray typedBytes("\xcc\xb3\xf0\r\n<p>");
+
+// Set in a child run: the row runs here and now, whatever this process may do.
+const char childVariable[] = "VESKOR_FAULTS_CHILD";
+// Where the child finds its small disk mounted.
+const char folderVariable[] = "VESKOR_FAULTS_FOLDER";
+// The small disk: three pages, less than a new text of the disk-full rows needs.
+const char smallDiskSize[] = "12k";
+
+bool isChild()
+{
+    return qEnvironmentVariableIsSet(childVariable);
+}
+
+bool needsSmallDisk(Fault fault)
+{
+    return fault == Fault::DiskFull || fault == Fault::ShortWrite;
+}
+
+bool needsPermissions(Fault fault)
+{
+    return fault == Fault::ReadOnlyTarget || fault == Fault::ReadOnlyFolder || fault == Fault::Unreadable;
+}
+
+// Root with its capabilities writes into read-only files: found out by trying.
+bool permissionsBind()
+{
+    QTemporaryDir probe;
+    const QString file = probe.filePath(u"probe"_s);
+    if (!writeBytes(file, "x") || !QFile::setPermissions(file, QFile::ReadOwner))
+        return false;
+    QFile attempt(file);
+    return !attempt.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+QString pastedText(Fault fault)
+{
+    switch (fault) {
+    case Fault::DiskFull:
+        return u"<p>текст</p>\n"_s.repeated(1000); // 14 000 bytes: more than the disk has left, less than Qt's buffer
+    case Fault::ShortWrite:
+        return u"<p>текст</p>\n"_s.repeated(5000);
+    case Fault::Unencodable:
+        return u"Мір ✓\n<p>"_s;
+    default:
+        return typedText;
+    }
+}
+
+// Every entry under the folder with its bytes, hidden ones included: a left-over temporary file shows here.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString name = QDir(folder).relativeFilePath(info.filePath());
+        QFile file(info.filePath());
+        if (info.isDir())
+            entries[name] = "<folder>";
+        else if (info.size() > TextFile::sizeLimit)
+            entries[name] = "<large> " + QByteArray::number(info.size());
+        else if (file.open(QIODevice::ReadOnly))
+            entries[name] = file.readAll();
+        else
+            entries[name] = "<unreadable>";
+    }
+    return entries;
+}
+
+// Gives the owner back what a row took away, so the folder can go.
+void restorePermissions(const QString &folder)
+{
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    while (it.hasNext())
+        QFile::setPermissions(it.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}
+
+void SaveFaultsTest::initTestCase()
+{
+    QVERIFY(settings.isValid());
+    keepQtSettingsIn(settings.path());
+}
+
+void SaveFaultsTest::init()
+{
+    failOnQtWarnings();
+    if (isChild() && qEnvironmentVariableIsSet(folderVariable)) {
+        folder = qEnvironmentVariable(folderVariable);
+    } else {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        folder = dir->path();
+    }
+    form = std::make_unique<TEditForm>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->editor()->setFocus();
+}
+
+void SaveFaultsTest::cleanup()
+{
+    form.reset();
+    if (dir) {
+        restorePermissions(folder);
+        dir.reset();
+    }
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (const QWidget *window : windows)
+        QVERIFY2(!window->isVisible(), qPrintable(window->windowTitle()));
+}
+
+void SaveFaultsTest::faults_data()
+{
+    QTest::addColumn<QString>("command"); // an action's name, or "Open" as the frame does it
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("target"); // typed in the dialog, or bound before Save
+    QTest::addColumn<bool>("exists"); // whether the target is there with the old bytes before
+    QTest::addColumn<Then>("then");
+    QTest::addColumn<QString>("named"); // a path the message names, in «»
+    QTest::addColumn<QString>("reason"); // part of the message that gives the reason
+    QTest::addColumn<QString>("boundTo"); // afterwards; empty: untitled as at creation
+    QTest::addColumn<bool>("done"); // written, or for Open loaded
+
+    const QString untitled = TEditForm::UntitledName();
+    const QString noSpace = u"на дыску няма месца"_s;
+    const QString noAccess = u"няма дазволу"_s;
+    const QString isFolder = u"гэта папка, а не файл"_s;
+    const QString notFound = u"няма такога файла або папкі"_s;
+    const QString notAFolder = u"файл, а не папка"_s;
+    const QString unencodable = u"у кадыроўцы Windows-1251"_s;
+
+    QTest::newRow("Save, disk full") << u"Save1"_s << Fault::DiskFull << u"page.html"_s << true << Then::Error << u"page.html"_s << noSpace << u"page.html"_s << false;
+    QTest::newRow("Save, short write") << u"Save1"_s << Fault::ShortWrite << u"page.html"_s << true << Then::Error << u"page.html"_s << noSpace << u"page.html"_s << false;
+    QTest::newRow("Save, parent path a file") << u"Save1"_s << Fault::ParentIsFile << u"sub/page.html"_s << true << Then::Error << u"sub"_s << notAFolder << u"sub/page.html"_s << false;
+    QTest::newRow("Save, target a folder") << u"Save1"_s << Fault::TargetIsFolder << u"page.html"_s << true << Then::Error << u"page.html"_s << isFolder << u"page.html"_s << false;
+    QTest::newRow("Save, read-only target") << u"Save1"_s << Fault::ReadOnlyTarget << u"page.html"_s << true << Then::Error << u"page.html"_s << noAccess << u"page.html"_s << false;
+    QTest::newRow("Save, read-only folder") << u"Save1"_s << Fault::ReadOnlyFolder << u"locked/page.html"_s << true << Then::Error << u"locked/page.html"_s << noAccess << u"locked/page.html"_s << false;
+    QTest::newRow("Save, file vanished") << u"Save1"_s << Fault::FileVanishes << u"page.html"_s << true << Then::Nothing << QString() << QString() << u"page.html"_s << true;
+    QTest::newRow("Save, folder vanished") << u"Save1"_s << Fault::FolderVanishes << u"sub/page.html"_s << true << Then::Error << u"sub"_s << u"няма"_s << u"sub/page.html"_s << false;
+    QTest::newRow("Save, unencodable character") << u"Save1"_s << Fault::Unencodable << u"page.html"_s << true << Then::Error << u"page.html"_s << unencodable << u"page.html"_s << false;
+    QTest::newRow("Save, untitled name") << u"Save1"_s << Fault::UntitledName << untitled << true << Then::AskedAgain << QString() << QString() << untitled << false;
+
+    QTest::newRow("Save as, disk full") << u"SaveAs1"_s << Fault::DiskFull << u"page.html"_s << true << Then::Error << u"page.html"_s << noSpace << u"page.html"_s << false;
+    QTest::newRow("Save as, short write") << u"SaveAs1"_s << Fault::ShortWrite << u"new.html"_s << false << Then::Error << u"new.html"_s << noSpace << u"new.html"_s << false;
+    QTest::newRow("Save as, parent path a file") << u"SaveAs1"_s << Fault::ParentIsFile << u"notes.txt/page.html"_s << false << Then::Refusal << u"notes.txt"_s << u"няма"_s << QString() << false;
+    QTest::newRow("Save as, target a folder") << u"SaveAs1"_s << Fault::TargetIsFolder << u"page"_s << false << Then::Error << u"page.txt"_s << isFolder << u"page.txt"_s << false;
+    QTest::newRow("Save as, read-only folder") << u"SaveAs1"_s << Fault::ReadOnlyFolder << u"locked/new.html"_s << false << Then::Error << u"locked/new.html"_s << noAccess << u"locked/new.html"_s << false;
+    QTest::newRow("Save as, file vanished") << u"SaveAs1"_s << Fault::FileVanishes << u"page.html"_s << true << Then::Nothing << QString() << QString() << u"page.html"_s << true;
+    QTest::newRow("Save as, folder vanished") << u"SaveAs1"_s << Fault::FolderVanishes << u"sub/page.html"_s << false << Then::Error << u"sub"_s << u"няма"_s << u"sub/page.html"_s << false;
+    QTest::newRow("Save as, unencodable character") << u"SaveAs1"_s << Fault::Unencodable << u"new.html"_s << false << Then::Error << u"new.html"_s << unencodable << u"new.html"_s << false;
+    QTest::newRow("Save as, untitled name") << u"SaveAs1"_s << Fault::UntitledName << untitled << true << Then::AskedAgain << QString() << QString() << untitled << false;
+
+    QTest::newRow("Save code, disk full") << u"SaveCode1"_s << Fault::DiskFull << u"module"_s << false << Then::Error << u"module.dll"_s << noSpace << u"module.dll"_s << false;
+    QTest::newRow("Save code, parent path a file") << u"SaveCode1"_s << Fault::ParentIsFile << u"notes.txt/module"_s << false << Then::Refusal << u"notes.txt"_s << u"няма"_s << QString() << false;
+    QTest::newRow("Save code, target a folder") << u"SaveCode1"_s << Fault::TargetIsFolder << u"module"_s << false << Then::Error << u"module.dll"_s << isFolder << u"module.dll"_s << false;
+    QTest::newRow("Save code, writable file in a read-only folder") << u"SaveCode1"_s << Fault::ReadOnlyFolder << u"locked/code.dll"_s << true << Then::Error << u"locked/code.dll"_s << noAccess << u"locked/code.dll"_s << false;
+    QTest::newRow("Save code, folder vanished") << u"SaveCode1"_s << Fault::FolderVanishes << u"sub/module.dll"_s << false << Then::Error << u"sub"_s << u"няма"_s << u"sub/module.dll"_s << false;
+    QTest::newRow("Save code, unencodable character") << u"SaveCode1"_s << Fault::Unencodable << u"module.dll"_s << false << Then::Error << u"module.dll"_s << unencodable << u"module.dll"_s << false;
+    QTest::newRow("Save code, untitled name") << u"SaveCode1"_s << Fault::UntitledName << untitled << true << Then::AskedAgain << QString() << QString() << untitled << false;
+
+    // A name that is not there binds the window, which is how a new file is made; one that cannot be read leaves it untitled.
+    QTest::newRow("Open, over the size limit") << u"Open"_s << Fault::OverSizeLimit << u"big.html"_s << false << Then::Error << u"big.html"_s << u"большы за 256 МБ"_s << QString() << false;
+    QTest::newRow("Open, unreadable file") << u"Open"_s << Fault::Unreadable << u"page.html"_s << true << Then::Error << u"page.html"_s << noAccess << QString() << false;
+    QTest::newRow("Open, parent path a file") << u"Open"_s << Fault::ParentIsFile << u"notes.txt/page.html"_s << false << Then::Error << u"notes.txt/page.html"_s << notFound << u"notes.txt/page.html"_s << false;
+    QTest::newRow("Open, file vanished") << u"Open"_s << Fault::FileVanishes << u"page.html"_s << true << Then::Error << u"page.html"_s << notFound << u"page.html"_s << false;
+    QTest::newRow("Open, untitled name") << u"Open"_s << Fault::UntitledName << untitled << true << Then::Nothing << QString() << QString() << untitled << true;
+}
+
+void SaveFaultsTest::prepare(Fault fault, const QString &command, const QString &target, bool exists)
+{
+    const QString parent = QFileInfo(path(target)).path();
+    if (fault == Fault::ParentIsFile && command != u"Save1"_s) {
+        QVERIFY(writeBytes(parent, "not a folder"));
+        return;
+    }
+    QVERIFY(QDir().mkpath(parent));
+    if (exists || command == u"Save1"_s)
+        QVERIFY(writeBytes(path(target), oldBytes));
+    if (fault == Fault::TargetIsFolder && command != u"Save1"_s)
+        QVERIFY(QDir().mkpath(path(QFileInfo(target).completeBaseName() + (command == u"SaveAs1"_s ? u".txt"_s : u".dll"_s))));
+    if (fault == Fault::OverSizeLimit) {
+        QFile big(path(target));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(TextFile::sizeLimit + 1)); // sparse: no disk needed
+    }
+    if (fault == Fault::Unreadable)
+        QVERIFY(QFile::setPermissions(path(target), QFile::WriteOwner));
+    if (fault == Fault::ReadOnlyFolder && command != u"Save1"_s)
+        QVERIFY(QFile::setPermissions(parent, QFile::ReadOwner | QFile::ExeOwner));
+}
+
+// What happens after the dialog was confirmed, or the document loaded, and before the write.
+void SaveFaultsTest::strikeLate(Fault fault, const QString &command, const QString &target)
+{
+    const QString parent = QFileInfo(path(target)).path();
+    const bool save = command == u"Save1"_s;
+    switch (fault) {
+    case Fault::ParentIsFile:
+        if (save)
+            QVERIFY(QDir(parent).removeRecursively() && writeBytes(parent, "not a folder"));
+        break;
+    case Fault::TargetIsFolder:
+        if (save)
+            QVERIFY(QFile::remove(path(target)) && QDir().mkpath(path(target)));
+        break;
+    case Fault::ReadOnlyTarget:
+        QVERIFY(QFile::setPermissions(path(target), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        break;
+    case Fault::ReadOnlyFolder:
+        if (save)
+            QVERIFY(QFile::setPermissions(parent, QFile::ReadOwner | QFile::ExeOwner));
+        break;
+    case Fault::FileVanishes:
+        QVERIFY(QFile::remove(path(target)));
+        break;
+    case Fault::FolderVanishes:
+        QVERIFY(QDir(parent).removeRecursively());
+        break;
+    default:
+        break;
+    }
+}
+
+void SaveFaultsTest::runRowIn(const QStringList &wrapper, const QString &folderForChild)
+{
+    const QString tag = QString::fromUtf8(QTest::currentDataTag());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childVariable), u"1"_s);
+    if (!folderForChild.isEmpty())
+        environment.insert(QString::fromLatin1(folderVariable), folderForChild);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QStringList arguments = wrapper.mid(1) + QStringList{QCoreApplication::applicationFilePath(), u"faults:"_s + tag};
+    child.start(wrapper.constFirst(), arguments);
+    if (!child.waitForStarted())
+        QSKIP(qPrintable(u"%1 cannot be run: %2"_s.arg(wrapper.constFirst(), child.errorString())));
+    QVERIFY(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (!output.contains(u"Start testing of SaveFaultsTest"_s))
+        QSKIP(qPrintable(u"%1 could not set up the row: %2"_s.arg(wrapper.join(u' '), output.trimmed())));
+    const QRegularExpression skip(u"^SKIP   : .*$"_s, QRegularExpression::MultilineOption);
+    if (const QRegularExpressionMatch skipped = skip.match(output); skipped.hasMatch())
+        QSKIP(qPrintable(u"in the child: "_s + skipped.captured()));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(u"PASS   : SaveFaultsTest::faults(%1)"_s.arg(tag)), qPrintable(output));
+}
+
+void SaveFaultsTest::faults()
+{
+    QFETCH(QString, command);
+    QFETCH(Fault, fault);
+    QFETCH(QString, target);
+    QFETCH(bool, exists);
+    QFETCH(Then, then);
+    QFETCH(QString, named);
+    QFETCH(QString, reason);
+    QFETCH(QString, boundTo);
+    QFETCH(bool, done);
+
+    if (!isChild() && needsSmallDisk(fault)) {
+        // The mount is private to the child and goes with it.
+        runRowIn({u"unshare"_s, u"-rm"_s, u"sh"_s, u"-c"_s,
+                  u"mount -t tmpfs -o size=%1 veskor-faults \"$%2\" && exec \"$@\""_s.arg(QString::fromLatin1(smallDiskSize),
+                                                                                       QString::fromLatin1(folderVariable)),
+                  u"sh"_s},
+                 folder);
+        return;
+    }
+    if (needsPermissions(fault) && !permissionsBind()) {
+        if (isChild())
+            QSKIP("Permissions do not bind even with every capability dropped, so read-only files cannot be made here");
+        runRowIn({u"setpriv"_s, u"--inh-caps=-all"_s, u"--bounding-set=-all"_s}, QString());
+        return;
+    }
+
+    prepare(fault, command, target, exists);
+    if (QTest::currentTestFailed())
+        return;
+    const bool save = command == u"Save1"_s;
+    if (save) {
+        form->LoadFile(path(target));
+        QCOMPARE(form->FilePath, path(target));
+    }
+    if (command != u"Open"_s)
+        form->PasteText(pastedText(fault));
+    const QString textBefore = text();
+
+    QMap<QString, QByteArray> before;
+    const auto strike = [&] {
+        strikeLate(fault, command, target);
+        before = snapshot(folder);
+    };
+    QString message;
+    const auto readMessage = [&message](QMessageBox *box) {
+        message = box->text();
+        box->accept();
+    };
+    ModalDriver driver;
+    if (save)
+        strike();
+    else
+        driver.onFileDialog([&](QFileDialog *dialog) {
+            enterPath(dialog, path(target));
+            strike();
+        });
+    switch (then) {
+    case Then::Error:
+        driver.onMessageBox(readMessage);
+        break;
+    case Then::Refusal:
+        driver.onMessageBox(readMessage).onFileDialog([](QFileDialog *dialog) { dialog->reject(); });
+        break;
+    case Then::AskedAgain:
+        driver.onFileDialog([](QFileDialog *dialog) { dialog->reject(); });
+        break;
+    case Then::Nothing:
+        break;
+    }
+    if (command == u"Open"_s) {
+        OpenDialog open(form.get());
+        // As the frame does it: the chosen path loaded into a new window.
+        RUN_ANSWERED(if (const std::optional<QString> chosen = open.chooseFile()) form->LoadFile(*chosen), driver);
+    } else {
+        RUN_ANSWERED(form->findChild<QAction *>(command)->trigger(), driver);
+    }
+
+    if (then == Then::Error || then == Then::Refusal) {
+        QVERIFY2(message.contains(u"«%1»"_s.arg(QDir::toNativeSeparators(path(named)))), qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+    }
+    QCOMPARE(form->FilePath, boundTo.isEmpty() ? TEditForm::UntitledName() : path(boundTo));
+    QCOMPARE(form->windowTitle(), boundTo.isEmpty() ? TEditForm::UntitledName() : QFileInfo(boundTo).fileName());
+
+    QMap<QString, QByteArray> expected = before;
+    if (command == u"Open"_s) {
+        QCOMPARE(text(), done ? QString::fromLatin1(oldBytes).replace(u"\r\n"_s, u"\n"_s) : QString());
+        QVERIFY(!form->isModified());
+    } else {
+        QCOMPARE(text(), textBefore);
+        QCOMPARE(form->isModified(), !done);
+        if (done)
+            expected[boundTo] = save ? typedBytes + oldBytes : typedBytes;
+    }
+    QCOMPARE(snapshot(folder), expected);
+}
+
+QTEST_MAIN(SaveFaultsTest)
+#include "tst_savefaults.moc"
