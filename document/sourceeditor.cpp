@@ -136,8 +136,9 @@ TextFile::ReadResult SourceEditor::loadFile(const QString &path)
 
 std::unique_ptr<QTextDocument> SourceEditor::emptyDocument() const
 {
+    // No layout yet: a layout would shape text in whatever thread fills the
+    // document, with font engines that die with that thread.
     auto document = std::make_unique<QTextDocument>();
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
     document->setDefaultFont(this->document()->defaultFont());
     document->setDefaultTextOption(this->document()->defaultTextOption());
     document->setDocumentMargin(this->document()->documentMargin());
@@ -149,6 +150,7 @@ void SourceEditor::adopt(std::unique_ptr<QTextDocument> document)
     // The first document belongs to Qt, which deletes it on the change; the later ones are ours.
     QTextDocument *previous = this->document();
     const bool previousIsOurs = previous->parent() == this;
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
     document->setParent(this);
     setDocument(document.release());
     if (previousIsOurs)

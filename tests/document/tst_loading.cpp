@@ -72,6 +72,8 @@ void LoadingTest::loadFileShowsTheFile_data()
     QTest::newRow("empty file") << QByteArray() << QString();
     QTest::newRow("CR LF lines") << "<p>\xc3\xee\xf0\xe0\xe4</p>\r\n<br>\r\n"_ba << u"<p>Горад</p>\n<br>\n"_s;
     QTest::newRow("no final break") << "a\r\nb"_ba << u"a\nb"_s;
+    // A single block, which is laid out as soon as a layout sees it.
+    QTest::newRow("one line") << "<p>\xe0\xe1\xe2</p>"_ba << u"<p>абв</p>"_s;
     // Longer than one piece of the filling, so the pieces have to join up.
     QTest::newRow("over a megabyte") << "<p>\xe0\xe1\xe2</p>\r\n"_ba.repeated(100000) << u"<p>абв</p>\n"_s.repeated(100000);
 }
