@@ -45,7 +45,8 @@ public:
         const qsizetype target = minLength + pick(maxLength - minLength + 1);
         QString prose = word();
         QString line;
-        while ((line = indent + element.arg(prose, number)).size() < target)
+        // Not arg(): not every element has a number in it.
+        while ((line = indent + QString(element).replace(QLatin1String("%2"), number).replace(QLatin1String("%1"), prose)).size() < target)
             prose += u' ' + word();
         return line.left(maxLength);
     }
