@@ -21,8 +21,6 @@ TFrameForm::TFrameForm(QWidget *parent)
     , ui(std::make_unique<Ui::TFrameForm>())
 {
     ui->setupUi(this);
-    OpenFileDialog = new OpenDialog(this);
-
     // The layout's size is the outer one, title bar and borders included,
     // where the platform tells them before the window is shown.
     create();
@@ -97,9 +95,16 @@ void TFrameForm::New1Click()
     latestDocument = document;
 }
 
+OpenDialog &TFrameForm::openFileDialog()
+{
+    if (!OpenFileDialog)
+        OpenFileDialog = new OpenDialog(this);
+    return *OpenFileDialog;
+}
+
 void TFrameForm::Open1Click()
 {
-    const std::optional<QString> path = OpenFileDialog->chooseFile();
+    const std::optional<QString> path = openFileDialog().chooseFile();
     if (!path)
         return;
     New1Click();

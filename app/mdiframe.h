@@ -47,7 +47,9 @@ private:
 
     std::unique_ptr<Ui::TFrameForm> ui;
     QTimer *Timer1;
-    OpenDialog *OpenFileDialog;
+    // Made on the first Open and kept, so that it remembers; building it costs more than the frame.
+    OpenDialog &openFileDialog();
+    OpenDialog *OpenFileDialog = nullptr;
     QPointer<TEditForm> latestDocument;
     QList<QAction *> windowListEntries;
 };

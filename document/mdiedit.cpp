@@ -24,8 +24,6 @@ TEditForm::TEditForm(QWidget *parent)
     ui->setupUi(this);
     // The menus live in the layout, but they are shown only merged into the frame's menu bar.
     ui->MainMenu1->hide();
-    SaveFileDialog = new SaveDialog(this, QStringLiteral("Захаваць як"), SaveDialog::textFilters(), QStringLiteral("txt"));
-    SaveDialog1 = new SaveDialog(this, QStringLiteral("Захаваць код"), SaveDialog::codeFilters(), QStringLiteral("dll"));
 
     // A field's own Ctrl+C, Ctrl+V, Ctrl+K… would shadow the menu's shortcuts, which act on the editor.
     // Watched application-wide, so that fields a panel adds later are covered too.
@@ -67,14 +65,12 @@ void TEditForm::bindTo(const QString &path)
 
 void TEditForm::LoadFile(const QString &path)
 {
-    const TextFile::ReadResult result = TextFile::read(path);
+    const TextFile::ReadResult result = ui->Editor->loadFile(path);
     // A name that does not exist yet is how a new file is made; a file that
     // exists but cannot be read stays unbound, so no Save can empty it.
     if (result.status != TextFile::ReadResult::Failed)
         bindTo(path);
-    if (result.status == TextFile::ReadResult::Ok)
-        ui->Editor->loadText(result.text);
-    else
+    if (result.status != TextFile::ReadResult::Ok)
         showError(this, result.error);
 }
 
@@ -114,7 +110,7 @@ void TEditForm::PasteText(const QString &text)
 TEditForm::SaveOutcome TEditForm::Save()
 {
     if (isUntitled())
-        return SaveThrough(*SaveFileDialog);
+        return SaveThrough(saveFileDialog());
     return SaveFile() ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
@@ -162,7 +158,11 @@ void TEditForm::closeWithoutQuestion()
 
 void TEditForm::closeEvent(QCloseEvent *event)
 {
-    if (closeAgreed || FormCloseQuery())
+    // A close from the window system still arrives while a file loads, and
+    // deleting the window then would pull the editor from under its loadFile.
+    if (ui->Editor->isLoading())
+        event->ignore();
+    else if (closeAgreed || FormCloseQuery())
         event->accept();
     else
         event->ignore();
@@ -228,12 +228,26 @@ void TEditForm::Save1Click()
 
 void TEditForm::SaveAs1Click()
 {
-    SaveThrough(*SaveFileDialog);
+    SaveThrough(saveFileDialog());
 }
 
 void TEditForm::SaveCode1Click()
 {
-    SaveThrough(*SaveDialog1);
+    SaveThrough(saveDialog1());
+}
+
+SaveDialog &TEditForm::saveFileDialog()
+{
+    if (!SaveFileDialog)
+        SaveFileDialog = new SaveDialog(this, QStringLiteral("Захаваць як"), SaveDialog::textFilters(), QStringLiteral("txt"));
+    return *SaveFileDialog;
+}
+
+SaveDialog &TEditForm::saveDialog1()
+{
+    if (!SaveDialog1)
+        SaveDialog1 = new SaveDialog(this, QStringLiteral("Захаваць код"), SaveDialog::codeFilters(), QStringLiteral("dll"));
+    return *SaveDialog1;
 }
 
 TEditForm::EditState TEditForm::applyEnablingRule()

@@ -85,7 +85,11 @@ private:
     EditState applyEnablingRule();
 
     std::unique_ptr<Ui::TEditForm> ui;
-    SaveDialog *SaveFileDialog;
-    SaveDialog *SaveDialog1;
+    // Each is made on its first use and kept from then on: a file dialog takes
+    // longer to build than the rest of the window, which most never save through.
+    SaveDialog &saveFileDialog();
+    SaveDialog &saveDialog1();
+    SaveDialog *SaveFileDialog = nullptr;
+    SaveDialog *SaveDialog1 = nullptr;
     bool closeAgreed = false;
 };

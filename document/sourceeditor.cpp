@@ -1,10 +1,19 @@
 #include "sourceeditor.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <utility>
 
 namespace {
 
@@ -14,6 +23,26 @@ QString withNewlines(QString text)
     text.replace(QChar::ParagraphSeparator, u'\n');
     return text;
 }
+
+// The text goes in by pieces so that a load can tell how far it is; one edit
+// block keeps it a single change, as setPlainText does.
+void fill(QTextDocument &document, const QString &text, std::atomic<int> *permille = nullptr)
+{
+    constexpr qsizetype piece = 1 << 20;
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (qsizetype at = 0; at < text.size(); at += piece) {
+        cursor.insertText(text.mid(at, piece));
+        if (permille)
+            *permille = int(1000 * qMin(at + piece, text.size()) / text.size());
+    }
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(true);
+}
+
+// A load shorter than this shows no progress, so that no bar flashes by.
+constexpr int progressDelayMs = 300;
 
 }
 
@@ -26,6 +55,24 @@ SourceEditor::SourceEditor(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    shapeWithoutOpenType();
+}
+
+void SourceEditor::shapeWithoutOpenType()
+{
+    // Latin and Cyrillic look the same without OpenType shaping, which is half
+    // of the layout of a long line; scripts that need it are still shaped.
+    QFont font = document()->defaultFont();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    document()->setDefaultFont(font);
+}
+
+void SourceEditor::changeEvent(QEvent *event)
+{
+    // The editor hands its font to the document on every change of it.
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        shapeWithoutOpenType();
 }
 
 QString SourceEditor::rawText() const
@@ -35,9 +82,81 @@ QString SourceEditor::rawText() const
 
 void SourceEditor::loadText(const QString &text)
 {
-    setPlainText(text);
-    moveCursor(QTextCursor::Start);
-    document()->setModified(false);
+    std::unique_ptr<QTextDocument> document = emptyDocument();
+    fill(*document, text);
+    adopt(std::move(document));
+}
+
+TextFile::ReadResult SourceEditor::loadFile(const QString &path)
+{
+    // The document is filled where no layout or paint can see it, then handed
+    // over whole: the editor's thread only has to lay out what it shows.
+    std::unique_ptr<QTextDocument> document = emptyDocument();
+    std::atomic<int> permille = 0;
+    TextFile::ReadResult result;
+    QThread *const editorThread = thread();
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        result = TextFile::read(path);
+        if (result.status == TextFile::ReadResult::Ok)
+            fill(*document, std::exchange(result.text, QString()), &permille);
+        document->moveToThread(editorThread);
+    }));
+    document->moveToThread(worker.get());
+
+    QProgressBar progress(viewport());
+    progress.hide();
+    progress.setRange(0, 1000);
+    progress.setFormat(QStringLiteral("Файл адчыняецца… %p%"));
+    const int width = qMin(360, viewport()->width() - 20);
+    progress.setGeometry((viewport()->width() - width) / 2, viewport()->height() / 3, width, progress.sizeHint().height());
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    poll.setInterval(100);
+    connect(&poll, &QTimer::timeout, &progress, [&] {
+        progress.setValue(permille);
+        progress.setVisible(clock.elapsed() >= progressDelayMs);
+    });
+
+    QEventLoop waiting;
+    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    poll.start();
+    worker->start();
+    // User input waits until the load is over, so no command sees a half-loaded window.
+    loading = true;
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    // A quit ends the loop early; the document is still the worker's until it is done.
+    worker->wait();
+    loading = false;
+
+    if (result.status == TextFile::ReadResult::Ok)
+        adopt(std::move(document));
+    return result;
+}
+
+std::unique_ptr<QTextDocument> SourceEditor::emptyDocument() const
+{
+    // No layout yet: a layout would shape text in whatever thread fills the
+    // document, with font engines that die with that thread.
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(this->document()->defaultFont());
+    document->setDefaultTextOption(this->document()->defaultTextOption());
+    document->setDocumentMargin(this->document()->documentMargin());
+    return document;
+}
+
+void SourceEditor::adopt(std::unique_ptr<QTextDocument> document)
+{
+    // The first document belongs to Qt, which deletes it on the change; the later ones are ours.
+    QTextDocument *previous = this->document();
+    const bool previousIsOurs = previous->parent() == this;
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setParent(this);
+    setDocument(document.release());
+    if (previousIsOurs)
+        previous->deleteLater();
+    // A new document starts with the caret at its start and an empty undo history.
+    this->document()->setModified(false);
 }
 
 bool SourceEditor::endsWithLineBreak() const
@@ -114,6 +233,23 @@ void SourceEditor::selectCharacter(qsizetype position, int length)
     cursor.setPosition(int(position));
     cursor.setPosition(int(position + length), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+}
+
+void SourceEditor::paintEvent(QPaintEvent *event)
+{
+    // Without its cache a block's layout keeps only the line breaks, so every
+    // paint and every blink of the caret shapes the whole block again: nothing
+    // for a line of a page, seconds for a page on one line. Each long block
+    // gets its cache once shown, which also covers new blocks and documents.
+    constexpr int longBlock = 4096;
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (block.length() > longBlock)
+            block.layout()->setCacheEnabled(true);
+        if (blockBoundingGeometry(block).translated(offset).top() > viewport()->height())
+            break;
+    }
+    QPlainTextEdit::paintEvent(event);
 }
 
 QMimeData *SourceEditor::createMimeDataFromSelection() const

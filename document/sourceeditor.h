@@ -1,6 +1,10 @@
 #pragma once
 
+#include "textfile.h"
+
 #include <QPlainTextEdit>
+
+#include <memory>
 
 // The document's editor. Its text operations touch only the end of the text or
 // the caret, never the whole text, and copy keeps every character as it is.
@@ -17,6 +21,15 @@ public:
 
     // Replaces the whole text; caret at the start, undo history and modified flag cleared.
     void loadText(const QString &text);
+
+    // The file's text as loadText shows it, read and made into a document on a
+    // worker thread: meanwhile the event loop keeps painting, takes no user
+    // input and, when it takes a while, shows the progress over the editor.
+    // The editor stays as it was unless the read succeeds; the result holds
+    // no text, which is in the editor.
+    TextFile::ReadResult loadFile(const QString &path);
+    // While loadFile runs: the window holding the editor must not go away meanwhile.
+    bool isLoading() const { return loading; }
 
     // A new last line, wherever the caret is; cannot be undone.
     void appendLine(const QString &line);
@@ -40,6 +53,15 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
 
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
     bool endsWithLineBreak() const;
+    void shapeWithoutOpenType();
+    // An empty document set up like the current one, for a text to go into.
+    std::unique_ptr<QTextDocument> emptyDocument() const;
+    void adopt(std::unique_ptr<QTextDocument> document);
+
+    bool loading = false;
 };

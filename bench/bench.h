@@ -1,0 +1,58 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The shared frame of the benchmarks: how big they run, the generated
+// documents, and how a case reports its value.
+namespace Bench {
+
+// The full run, or a smoke run that only proves every case works: 1/64 of the
+// sizes, one iteration, a short idle time.
+struct Scale
+{
+    bool smoke = false;
+
+    qsizetype megabytes(int count) const { return qsizetype(count) * (smoke ? 16 * 1024 : 1024 * 1024); }
+    int iterations(int full) const { return smoke ? 1 : full; }
+    std::chrono::milliseconds idleTime() const { return std::chrono::milliseconds(smoke ? 1200 : 5000); }
+};
+
+const Scale &scale();
+void setScale(const Scale &scale);
+
+// Documents in the file format, generated once per run into a temporary folder.
+QString htmlFile(qsizetype bytes);
+QString minifiedFile(qsizetype bytes);
+// A copy of a document that a case may overwrite.
+QString scratchCopy(const QString &path);
+
+using Body = std::function<void(benchmark::State &)>;
+
+// Registers a case as its two sides, run one after the other in this process.
+void registerCase(const std::string &name, int iterations, Body veskor, Body reference);
+
+// Reports the median of a side's samples as its value.
+void reportMedian(benchmark::State &state, std::vector<double> samples, const char *unit);
+
+double milliseconds(std::chrono::nanoseconds duration);
+
+// Stops the side with a message unless the condition holds; returns the condition.
+bool check(benchmark::State &state, bool condition, const char *failure);
+
+// The child side of memory-64mb: a fresh process loads the file and prints
+// how far its resident memory grew at the peak, in KiB. Returns the exit code.
+int measureLoadMemory(const QString &side, const QString &path);
+
+void registerLoadCases();
+void registerEditCases();
+void registerLongLineCases();
+void registerProcessCases();
+
+}

@@ -1,0 +1,101 @@
+#include "bench.h"
+#include "windows.h"
+
+#include "mdiedit.h"
+
+#include <QFileInfo>
+#include <QProgressBar>
+
+namespace {
+
+using Bench::check;
+
+// What LoadFile promises, checked outside the measured time.
+bool loadedAsPromised(const VeskorWindow &window, const QString &path)
+{
+    const QPlainTextEdit *editor = window.editor();
+    return window.form().FilePath == path && window.form().windowTitle() == QFileInfo(path).fileName()
+        && editor->toPlainText() == readDocument(path) && editor->textCursor().position() == 0
+        && !editor->textCursor().hasSelection() && !editor->document()->isModified()
+        && !editor->document()->isUndoAvailable();
+}
+
+template<class Window>
+void loadUntilPainted(benchmark::State &state, qsizetype bytes)
+{
+    const QString path = Bench::htmlFile(bytes);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        Window window;
+        if (!check(state, window.show(), "the window was not shown"))
+            break;
+        QElapsedTimer clock;
+        clock.start();
+        const bool painted = window.load(path);
+        samples.push_back(Bench::milliseconds(std::chrono::nanoseconds(clock.nsecsElapsed())));
+        if (!check(state, painted, "no paint after the load"))
+            break;
+        if constexpr (std::is_same_v<Window, VeskorWindow>) {
+            if (!check(state, samples.size() > 1 || loadedAsPromised(window, path), "LoadFile's result differs"))
+                break;
+        }
+    }
+    Bench::reportMedian(state, samples, "ms");
+}
+
+void longestGapOfVeskor(benchmark::State &state)
+{
+    const QString path = Bench::htmlFile(Bench::scale().megabytes(64));
+    std::vector<double> samples;
+    for (auto _ : state) {
+        VeskorWindow window;
+        if (!check(state, window.show(), "the window was not shown"))
+            break;
+        bool progressShown = false;
+        Probes::LoopGapMeter meter;
+        meter.onTurn([&] {
+            const QList<QProgressBar *> bars = window.form().findChildren<QProgressBar *>();
+            progressShown = progressShown || std::any_of(bars.begin(), bars.end(), [](QProgressBar *bar) { return bar->isVisible(); });
+        });
+        meter.start();
+        const bool painted = window.load(path);
+        samples.push_back(Bench::milliseconds(meter.stop()));
+        // A smoke round's file loads too fast for any progress to show.
+        const bool progressDue = !Bench::scale().smoke;
+        if (!check(state, painted, "no paint after the load")
+            || !check(state, progressShown || !progressDue, "no progress was shown")
+            || !check(state, loadedAsPromised(window, path), "LoadFile's result differs"))
+            break;
+    }
+    Bench::reportMedian(state, samples, "ms");
+}
+
+void longestGapOfBare(benchmark::State &state)
+{
+    const QString text = readDocument(Bench::htmlFile(Bench::scale().megabytes(64)));
+    std::vector<double> samples;
+    for (auto _ : state) {
+        BareWindow window;
+        if (!check(state, window.show(), "the window was not shown"))
+            break;
+        Probes::LoopGapMeter meter;
+        meter.start();
+        const bool painted = window.showText(text);
+        samples.push_back(Bench::milliseconds(meter.stop()));
+        if (!check(state, painted, "no paint after the load"))
+            break;
+    }
+    Bench::reportMedian(state, samples, "ms");
+}
+
+}
+
+void Bench::registerLoadCases()
+{
+    for (const auto &[name, megabytes, iterations] : {std::tuple{"load-1mb", 1, 15}, {"load-16mb", 16, 5}, {"load-64mb", 64, 3}}) {
+        const qsizetype bytes = scale().megabytes(megabytes);
+        registerCase(name, iterations, [bytes](benchmark::State &state) { loadUntilPainted<VeskorWindow>(state, bytes); },
+                     [bytes](benchmark::State &state) { loadUntilPainted<BareWindow>(state, bytes); });
+    }
+    registerCase("load-64mb-freeze", 2, longestGapOfVeskor, longestGapOfBare);
+}

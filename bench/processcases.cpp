@@ -1,0 +1,78 @@
+#include "bench.h"
+#include "windows.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+using Bench::check;
+
+// Runs a program to its end; its last line of output as a number, or nothing.
+std::optional<qint64> lastNumber(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    if (!process.waitForFinished(5 * 60 * 1000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = process.readAllStandardOutput().trimmed().split('\n').constLast().toLongLong(&ok);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
+void startUp(benchmark::State &state, const QString &program)
+{
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const qint64 start = Probes::monotonicNanoseconds();
+        const std::optional<qint64> painted = lastNumber(program, {});
+        if (!check(state, painted.has_value(), "the program did not report its first paint"))
+            break;
+        samples.push_back(Bench::milliseconds(std::chrono::nanoseconds(*painted - start)));
+    }
+    Bench::reportMedian(state, samples, "ms");
+}
+
+void peakMemory(benchmark::State &state, const char *side)
+{
+    const QString path = Bench::htmlFile(Bench::scale().megabytes(64));
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const std::optional<qint64> kib = lastNumber(QCoreApplication::applicationFilePath(),
+                                                     {QStringLiteral("--memory-child"), QString::fromLatin1(side), path});
+        if (!check(state, kib.has_value(), "the measuring process failed"))
+            break;
+        samples.push_back(double(*kib) / 1024);
+    }
+    Bench::reportMedian(state, samples, "MB");
+}
+
+}
+
+int Bench::measureLoadMemory(const QString &side, const QString &path)
+{
+    std::unique_ptr<BenchWindow> window;
+    if (side == QLatin1String("veskor"))
+        window = std::make_unique<VeskorWindow>();
+    else
+        window = std::make_unique<BareWindow>();
+    if (!window->show() || !Probes::resetPeakResident())
+        return 1;
+    const qint64 before = Probes::residentKib();
+    if (!window->load(path))
+        return 1;
+    std::printf("%lld\n", static_cast<long long>(Probes::peakResidentKib() - before));
+    return 0;
+}
+
+void Bench::registerProcessCases()
+{
+    registerCase("startup", 9, [](benchmark::State &state) { startUp(state, QStringLiteral(VESKOR_STARTUP_PROBE)); },
+                 [](benchmark::State &state) { startUp(state, QStringLiteral(BARE_STARTUP_PROBE)); });
+    registerCase("memory-64mb", 1, [](benchmark::State &state) { peakMemory(state, "veskor"); },
+                 [](benchmark::State &state) { peakMemory(state, "reference"); });
+}

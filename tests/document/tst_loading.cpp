@@ -1,0 +1,199 @@
+#include "mdiedit.h"
+#include "sourceeditor.h"
+#include "testsupport.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+using namespace Qt::Literals::StringLiterals;
+
+// A file read into the editor on a worker thread, and how the editor keeps the
+// layouts of long lines.
+class LoadingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadFileShowsTheFile_data();
+    void loadFileShowsTheFile();
+    void failedLoadKeepsTheText_data();
+    void failedLoadKeepsTheText();
+    void slowLoadShowsProgressAndKeepsTheWindow();
+    void longLinesKeepTheirLayout();
+
+private:
+    SourceEditor *editor() const { return form->editor(); }
+    QString text() const { return editor()->rawText().replace(QChar::ParagraphSeparator, u'\n'); }
+    QString fileWith(const QByteArray &bytes);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TEditForm> form;
+};
+
+void LoadingTest::init()
+{
+    failOnQtWarnings();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    form = std::make_unique<TEditForm>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void LoadingTest::cleanup()
+{
+    form.reset();
+    dir.reset();
+}
+
+QString LoadingTest::fileWith(const QByteArray &bytes)
+{
+    QFile file(dir->filePath(u"page.html"_s));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+}
+
+void LoadingTest::loadFileShowsTheFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty file") << QByteArray() << QString();
+    QTest::newRow("CR LF lines") << "<p>\xc3\xee\xf0\xe0\xe4</p>\r\n<br>\r\n"_ba << u"<p>Горад</p>\n<br>\n"_s;
+    QTest::newRow("no final break") << "a\r\nb"_ba << u"a\nb"_s;
+    // A single block, which is laid out as soon as a layout sees it.
+    QTest::newRow("one line") << "<p>\xe0\xe1\xe2</p>"_ba << u"<p>абв</p>"_s;
+    // Longer than one piece of the filling, so the pieces have to join up.
+    QTest::newRow("over a megabyte") << "<p>\xe0\xe1\xe2</p>\r\n"_ba.repeated(100000) << u"<p>абв</p>\n"_s.repeated(100000);
+}
+
+void LoadingTest::loadFileShowsTheFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    editor()->setPlainText(u"before"_s);
+    const QFont font = editor()->document()->defaultFont();
+
+    form->LoadFile(fileWith(bytes));
+
+    QCOMPARE(text(), expected);
+    QCOMPARE(form->windowTitle(), u"page.html"_s);
+    QCOMPARE(editor()->textCursor().position(), 0);
+    QVERIFY(!form->isModified());
+    QVERIFY(!editor()->document()->isUndoAvailable());
+    // The new document is drawn as the one it replaces was.
+    QCOMPARE(editor()->document()->defaultFont(), font);
+    QCOMPARE(editor()->document()->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    // Typing and undo work on the new document as on any other.
+    editor()->setFocus();
+    QTest::keyClicks(editor(), u"z"_s);
+    QCOMPARE(text(), u"z"_s + expected);
+    QVERIFY(form->isModified());
+    editor()->undo();
+    QCOMPARE(text(), expected);
+    QVERIFY(!form->isModified());
+}
+
+void LoadingTest::failedLoadKeepsTheText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<TextFile::ReadResult::Status>("status");
+
+    QTest::newRow("missing") << u"missing.html"_s << TextFile::ReadResult::Missing;
+    QTest::newRow("folder") << u"folder"_s << TextFile::ReadResult::Failed;
+}
+
+void LoadingTest::failedLoadKeepsTheText()
+{
+    QFETCH(QString, name);
+    QFETCH(TextFile::ReadResult::Status, status);
+    QVERIFY(QDir(dir->path()).mkdir(u"folder"_s));
+    editor()->loadText(u"kept\n"_s);
+    QTest::keyClicks(editor(), u"x"_s);
+
+    const TextFile::ReadResult result = editor()->loadFile(dir->filePath(name));
+
+    QCOMPARE(result.status, status);
+    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(text(), u"xkept\n"_s);
+    QVERIFY(editor()->document()->isUndoAvailable());
+}
+
+void LoadingTest::slowLoadShowsProgressAndKeepsTheWindow()
+{
+#ifdef Q_OS_UNIX
+    // A pipe holds the reading thread until the test writes, so the load lasts
+    // exactly as long as the test needs.
+    const QString path = dir->filePath(u"pipe.html"_s);
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QMdiArea area;
+    auto *document = new TEditForm;
+    QMdiSubWindow *subWindow = area.addSubWindow(document);
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    const auto progressShown = [document] {
+        const QList<QProgressBar *> bars = document->findChildren<QProgressBar *>();
+        return std::any_of(bars.begin(), bars.end(), [](const QProgressBar *bar) { return bar->isVisible(); });
+    };
+
+    bool progressSeen = false;
+    bool closed = true;
+    QTimer::singleShot(0, this, [&] {
+        progressSeen = QTest::qWaitFor(progressShown);
+        closed = subWindow->close();
+        QFile pipe(path);
+        if (pipe.open(QIODevice::WriteOnly))
+            pipe.write("<html>\r\n");
+    });
+    document->LoadFile(path);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(progressSeen);
+    QVERIFY(!closed);
+    QCOMPARE(area.subWindowList().size(), 1);
+    QCOMPARE(document->editor()->rawText(), u"<html>\u2029"_s);
+    QVERIFY(!progressShown());
+    QVERIFY(subWindow->close());
+#else
+    QSKIP("needs a named pipe");
+#endif
+}
+
+void LoadingTest::longLinesKeepTheirLayout()
+{
+    const QString longLine(20000, u'ы');
+    editor()->loadText(longLine + u"\n<br>\n"_s + longLine);
+    const auto cached = [this] {
+        editor()->viewport()->repaint();
+        QList<bool> result;
+        for (QTextBlock block = editor()->document()->begin(); block.isValid(); block = block.next())
+            result << block.layout()->cacheEnabled();
+        return result;
+    };
+    QCOMPARE(cached(), QList<bool>({true, false, false}));
+
+    // A long line broken in two is two long lines, and each is kept once it is shown.
+    QTextCursor cursor(editor()->document());
+    cursor.setPosition(10000);
+    cursor.insertText(u"\n"_s);
+    editor()->setTextCursor(cursor);
+    QCOMPARE(cached(), QList<bool>({true, true, false, false}));
+    editor()->moveCursor(QTextCursor::End);
+    QCOMPARE(cached(), QList<bool>({true, true, false, true}));
+}
+
+QTEST_MAIN(LoadingTest)
+#include "tst_loading.moc"
