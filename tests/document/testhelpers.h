@@ -1,10 +1,16 @@
 #pragma once
 
+#include "mdiedit.h"
+#include "testsupport.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -23,6 +29,16 @@ inline QByteArray readBytes(const QString &path)
 inline QStringList folderEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// For each test function: a new scratch folder and a new document window on screen.
+inline bool freshWindow(std::unique_ptr<QTemporaryDir> &dir, std::unique_ptr<TEditForm> &form)
+{
+    failOnQtWarnings();
+    dir = std::make_unique<QTemporaryDir>();
+    form = std::make_unique<TEditForm>();
+    form->show();
+    return dir->isValid() && QTest::qWaitForWindowExposed(form.get());
 }
 
 // Qt's file dialog keeps its state in the user's settings; a test keeps it to itself.

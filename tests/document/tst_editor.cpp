@@ -50,12 +50,7 @@ void EditorTest::initTestCase()
 
 void EditorTest::init()
 {
-    failOnQtWarnings();
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    form = std::make_unique<TEditForm>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(freshWindow(dir, form));
     editor()->setFocus();
 }
 

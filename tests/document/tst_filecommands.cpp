@@ -78,12 +78,7 @@ void FileCommandsTest::initTestCase()
 
 void FileCommandsTest::init()
 {
-    failOnQtWarnings();
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    form = std::make_unique<TEditForm>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(freshWindow(dir, form));
     form->editor()->setFocus();
 }
 

@@ -1,5 +1,6 @@
 #include "mdiedit.h"
 #include "sourceeditor.h"
+#include "testhelpers.h"
 #include "testsupport.h"
 
 #include <QMdiArea>
@@ -44,12 +45,7 @@ private:
 
 void LoadingTest::init()
 {
-    failOnQtWarnings();
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    form = std::make_unique<TEditForm>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(freshWindow(dir, form));
 }
 
 void LoadingTest::cleanup()
@@ -60,8 +56,8 @@ void LoadingTest::cleanup()
 
 QString LoadingTest::fileWith(const QByteArray &bytes)
 {
-    QFile file(dir->filePath(u"page.html"_s));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+    const QString path = dir->filePath(u"page.html"_s);
+    return writeBytes(path, bytes) ? path : QString();
 }
 
 void LoadingTest::loadFileShowsTheFile_data()
