@@ -2,6 +2,7 @@
 
 #include "translation.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace {
@@ -69,6 +70,16 @@ void FileDialog::accept()
         chosen = *path;
         QDialog::accept();
     }
+}
+
+void FileDialog::done(int result)
+{
+    // Enter in the name field can end the dialog while the field's completion
+    // list is up. The list is a window of its own: it would stay on screen
+    // after the kept dialog hides, and go on taking the keys.
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->hide();
+    QFileDialog::done(result);
 }
 
 OpenDialog::OpenDialog(QWidget *parent)

@@ -30,6 +30,7 @@ protected:
     virtual std::optional<QString> confirm(const QString &path) { return path; }
 
     void accept() override;
+    void done(int result) override;
 
 private:
     QString entryOf(const QString &selected) const;

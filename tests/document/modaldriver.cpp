@@ -128,6 +128,17 @@ void enterPath(QFileDialog *dialog, const QString &path)
     QTest::keyClick(field, Qt::Key_Return);
 }
 
+bool typePathPastCompletion(QFileDialog *dialog, const QString &path)
+{
+    QLineEdit *field = nameField(dialog);
+    field->setFocus();
+    field->clear();
+    QTest::keyClicks(field, path, Qt::NoModifier, 20); // at a typing pace, so that the folder is read meanwhile
+    const bool listShown = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+    QTest::keyClick(field, Qt::Key_Return);
+    return listShown;
+}
+
 void acceptProposal(QFileDialog *dialog)
 {
     QLineEdit *field = nameField(dialog);

@@ -54,6 +54,10 @@ private:
 
 // Typing a path into a file dialog's name field and pressing Enter.
 void enterPath(QFileDialog *dialog, const QString &path);
+// Typing a path key by key, so that the name field's completion list comes up
+// when the path names an existing file; Enter then goes to the field, not the list.
+// False when the list did not come up.
+bool typePathPastCompletion(QFileDialog *dialog, const QString &path);
 // Pressing Enter on what the dialog proposes.
 void acceptProposal(QFileDialog *dialog);
 // The path the dialog would confirm now.

@@ -34,6 +34,7 @@ private slots:
     void untitledNameAsksAgain_data();
     void untitledNameAsksAgain();
     void saveCodeKeepsAnAcceptedHtmlFile();
+    void completionListEndsWithTheDialog();
     void refusedInTheDialog_data();
     void refusedInTheDialog();
     void filterLabels_data();
@@ -263,6 +264,22 @@ void FileCommandsTest::saveCodeKeepsAnAcceptedHtmlFile()
     QCOMPARE(readBytes(path(u"page.html"_s)), QByteArray("newold"));
     QCOMPARE(folderEntries(dir->path()), QStringList{u"page.html"_s});
     QVERIFY(!form->isModified());
+}
+
+void FileCommandsTest::completionListEndsWithTheDialog()
+{
+    QVERIFY(writeBytes(path(u"page.html"_s), "old\r\n"));
+    typeText(form->editor(), typedText);
+
+    bool listShown = false;
+    ModalDriver driver;
+    driver.onFileDialog([&](QFileDialog *dialog) { listShown = typePathPastCompletion(dialog, path(u"page.htm"_s)); });
+    RUN_ANSWERED(action(u"SaveAs1"_s)->trigger(), driver);
+
+    QVERIFY(listShown);
+    QCOMPARE(form->FilePath, path(u"page.htm"_s));
+    // Still up, the list would take the keys meant for the editor.
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
 }
 
 void FileCommandsTest::refusedInTheDialog_data()
