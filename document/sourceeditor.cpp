@@ -41,6 +41,16 @@ void fill(QTextDocument &document, const QString &text, std::atomic<int> *permil
     document.setUndoRedoEnabled(true);
 }
 
+// Without its cache a block's layout keeps only the line breaks, so every
+// paint and every blink of the caret shapes the whole block again: nothing for
+// a line of a page, seconds for a page on one line.
+void keepShapesOfLong(const QTextBlock &block)
+{
+    constexpr int longBlock = 4096;
+    if (block.length() > longBlock)
+        block.layout()->setCacheEnabled(true);
+}
+
 // A load shorter than this shows no progress, so that no bar flashes by.
 constexpr int progressDelayMs = 300;
 
@@ -150,6 +160,9 @@ void SourceEditor::adopt(std::unique_ptr<QTextDocument> document)
     // The first document belongs to Qt, which deletes it on the change; the later ones are ours.
     QTextDocument *previous = this->document();
     const bool previousIsOurs = previous->parent() == this;
+    // Before the first layout, so that what it shapes is kept for the first paint.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        keepShapesOfLong(block);
     document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
     document->setParent(this);
     setDocument(document.release());
@@ -237,15 +250,10 @@ void SourceEditor::selectCharacter(qsizetype position, int length)
 
 void SourceEditor::paintEvent(QPaintEvent *event)
 {
-    // Without its cache a block's layout keeps only the line breaks, so every
-    // paint and every blink of the caret shapes the whole block again: nothing
-    // for a line of a page, seconds for a page on one line. Each long block
-    // gets its cache once shown, which also covers new blocks and documents.
-    constexpr int longBlock = 4096;
+    // Blocks that grew long by editing, or came in with a paste.
     const QPointF offset = contentOffset();
     for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-        if (block.length() > longBlock)
-            block.layout()->setCacheEnabled(true);
+        keepShapesOfLong(block);
         if (blockBoundingGeometry(block).translated(offset).top() > viewport()->height())
             break;
     }

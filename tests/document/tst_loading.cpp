@@ -179,16 +179,22 @@ void LoadingTest::longLinesKeepTheirLayout()
             result << block.layout()->cacheEnabled();
         return result;
     };
-    QCOMPARE(cached(), QList<bool>({true, false, false}));
+    // Loaded long lines keep what their first layout shaped.
+    QCOMPARE(cached(), QList<bool>({true, false, true}));
 
     // A long line broken in two is two long lines, and each is kept once it is shown.
     QTextCursor cursor(editor()->document());
     cursor.setPosition(10000);
     cursor.insertText(u"\n"_s);
     editor()->setTextCursor(cursor);
-    QCOMPARE(cached(), QList<bool>({true, true, false, false}));
-    editor()->moveCursor(QTextCursor::End);
     QCOMPARE(cached(), QList<bool>({true, true, false, true}));
+
+    // A long line added out of sight is kept from when it comes into view.
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(u"\n"_s + longLine);
+    QCOMPARE(cached(), QList<bool>({true, true, false, true, false}));
+    editor()->moveCursor(QTextCursor::End);
+    QCOMPARE(cached(), QList<bool>({true, true, false, true, true}));
 }
 
 QTEST_MAIN(LoadingTest)
