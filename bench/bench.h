@@ -14,13 +14,15 @@
 namespace Bench {
 
 // The full run, or a smoke run that only proves every case works: 1/64 of the
-// sizes, one iteration, a short idle time.
+// sizes, one iteration, one round, a short idle time.
 struct Scale
 {
     bool smoke = false;
 
     qsizetype megabytes(int count) const { return qsizetype(count) * (smoke ? 16 * 1024 : 1024 * 1024); }
     int iterations(int full) const { return smoke ? 1 : full; }
+    // Every case runs this many times over, one whole pass of the cases after another.
+    int rounds() const { return smoke ? 1 : 3; }
     std::chrono::milliseconds idleTime() const { return std::chrono::milliseconds(smoke ? 1200 : 5000); }
 };
 

@@ -30,10 +30,12 @@ int main(int argc, char *argv[])
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
         return 2;
 
-    Bench::registerLoadCases();
-    Bench::registerEditCases();
-    Bench::registerLongLineCases();
-    Bench::registerProcessCases();
+    for (int round = 0; round < scale.rounds(); ++round) {
+        Bench::registerLoadCases();
+        Bench::registerEditCases();
+        Bench::registerLongLineCases();
+        Bench::registerProcessCases();
+    }
 
     PairReporter reporter({{"load-1mb", 1.10}, {"load-16mb", 1.10}, {"load-64mb", 1.10}, {"load-64mb-freeze", 0.2},
                            {"save-64mb", 1.20}, {"append-64mb", 1.5}, {"insert-64mb", 1.5}, {"key-64mb", 1.5},

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -34,8 +35,12 @@ void PairReporter::ReportRuns(const std::vector<Run> &runs)
     for (const Run &run : runs) {
         const std::string name = run.run_name.function_name;
         const size_t slash = name.rfind('/');
-        Pair &pair = pairs[name.substr(0, slash)];
-        Side &side = name.substr(slash + 1) == "veskor" ? pair.veskor : pair.reference;
+        Rounds &rounds = cases[name.substr(0, slash)];
+        // Each round runs Veskor's side first.
+        const bool veskor = name.substr(slash + 1) == "veskor";
+        if (veskor || rounds.empty())
+            rounds.emplace_back();
+        Side &side = veskor ? rounds.back().veskor : rounds.back().reference;
         side.error = run.error_occurred ? run.error_message : std::string();
         const auto value = run.counters.find("value");
         side.measured = !run.error_occurred && value != run.counters.end();
@@ -47,33 +52,55 @@ void PairReporter::ReportRuns(const std::vector<Run> &runs)
     }
 }
 
+const PairReporter::Round *PairReporter::unmeasured(const Rounds &rounds)
+{
+    const auto found = std::find_if(rounds.begin(), rounds.end(), [](const Round &round) { return !round.measured(); });
+    return found == rounds.end() ? nullptr : &*found;
+}
+
+const PairReporter::Round &PairReporter::median(const Rounds &rounds)
+{
+    std::vector<const Round *> sorted;
+    for (const Round &round : rounds)
+        sorted.push_back(&round);
+    std::sort(sorted.begin(), sorted.end(), [](const Round *a, const Round *b) { return a->ratio() < b->ratio(); });
+    return *sorted[(sorted.size() - 1) / 2];
+}
+
 void PairReporter::Finalize()
 {
     std::string table = "\ncase                   veskor         reference      ratio   goal    result\n";
     int met = 0;
     int measured = 0;
     for (const auto &[name, goal] : goals) {
-        const auto found = pairs.find(name);
-        if (found == pairs.end())
+        const auto found = cases.find(name);
+        if (found == cases.end())
             continue;
-        const Pair &pair = found->second;
+        const Rounds &rounds = found->second;
         char row[256];
-        if (!pair.veskor.measured || !pair.reference.measured) {
-            const std::string &error = pair.veskor.measured ? pair.reference.error : pair.veskor.error;
+        if (const Round *failed = unmeasured(rounds)) {
+            const std::string &error = failed->veskor.measured ? failed->reference.error : failed->veskor.error;
             std::printf("bench: %s failed: %s\n", name.c_str(), error.c_str());
             std::snprintf(row, sizeof row, "%-22s %-14s %-14s %-7s <=%-5.2f failed: %s\n", name.c_str(), "-", "-", "-", goal,
                           error.c_str());
             table += row;
             continue;
         }
-        const double ratio = pair.veskor.value / pair.reference.value;
+        const Round &shownRound = median(rounds);
+        const double ratio = shownRound.ratio();
         const bool passed = ratio <= goal;
         ++measured;
         met += passed;
-        const std::string veskor = shown(pair.veskor.value, pair.veskor.unit);
-        const std::string reference = shown(pair.reference.value, pair.reference.unit);
+        const std::string veskor = shown(shownRound.veskor.value, shownRound.veskor.unit);
+        const std::string reference = shown(shownRound.reference.value, shownRound.reference.unit);
         std::printf("bench: %s veskor=%s reference=%s ratio=%.3f goal=<=%.2f\n", name.c_str(), veskor.c_str(),
                     reference.c_str(), ratio, goal);
+        if (rounds.size() > 1) {
+            std::string ratios;
+            for (const Round &round : rounds)
+                ratios += formatted(" %.3f", round.ratio());
+            std::printf("bench: %s ratios of the %zu rounds:%s\n", name.c_str(), rounds.size(), ratios.c_str());
+        }
         std::snprintf(row, sizeof row, "%-22s %-14s %-14s %-7.3f <=%-5.2f %s\n", name.c_str(), veskor.c_str(),
                       reference.c_str(), ratio, goal, passed ? "met" : "missed");
         table += row;
@@ -86,8 +113,8 @@ int PairReporter::failures() const
 {
     int failed = 0;
     for (const auto &[name, goal] : goals) {
-        const auto found = pairs.find(name);
-        failed += found != pairs.end() && !(found->second.veskor.measured && found->second.reference.measured);
+        const auto found = cases.find(name);
+        failed += found != cases.end() && unmeasured(found->second);
     }
     return failed;
 }

@@ -7,7 +7,9 @@
 #include <vector>
 
 // Pairs each case's two sides into one line, "bench: <case> veskor=… reference=…
-// ratio=… goal=<=…", then sums the run up in a table.
+// ratio=… goal=<=…", then sums the run up in a table. A case run in several
+// rounds shows its round of median ratio: the sides of one round run next to
+// each other, so a slow spell of the machine weighs on both alike.
 class PairReporter : public benchmark::BenchmarkReporter
 {
 public:
@@ -18,7 +20,7 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override;
     void Finalize() override;
 
-    // Cases whose sides could not both be measured.
+    // Cases whose sides could not both be measured in every round.
     int failures() const;
 
 private:
@@ -29,12 +31,19 @@ private:
         std::string unit;
         std::string error;
     };
-    struct Pair
+    struct Round
     {
         Side veskor;
         Side reference;
+
+        bool measured() const { return veskor.measured && reference.measured; }
+        double ratio() const { return veskor.value / reference.value; }
     };
+    using Rounds = std::vector<Round>;
+
+    static const Round *unmeasured(const Rounds &rounds);
+    static const Round &median(const Rounds &rounds);
 
     std::vector<std::pair<std::string, double>> goals;
-    std::map<std::string, Pair> pairs;
+    std::map<std::string, Rounds> cases;
 };
