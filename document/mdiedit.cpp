@@ -160,12 +160,7 @@ void TEditForm::closeEvent(QCloseEvent *event)
 {
     // A close from the window system still arrives while a file loads, and
     // deleting the window then would pull the editor from under its loadFile.
-    if (ui->Editor->isLoading())
-        event->ignore();
-    else if (closeAgreed || FormCloseQuery())
-        event->accept();
-    else
-        event->ignore();
+    event->setAccepted(!ui->Editor->isLoading() && (closeAgreed || FormCloseQuery()));
 }
 
 void TEditForm::contextMenuEvent(QContextMenuEvent *event)

@@ -50,6 +50,12 @@ QString lastReason(const QFileDevice &file)
     return error != 0 ? systemReason(error) : file.errorString();
 }
 
+// Every kind of break the editor can hold is written as CR LF.
+bool isLineBreak(QChar ch)
+{
+    return ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
+}
+
 // The failures a user can do something about are named before the system is asked.
 QString writeObstacle(const QString &path)
 {
@@ -95,13 +101,13 @@ TextFile::Encoded TextFile::encode(QStringView text)
     Encoded result;
     qsizetype breaks = 0;
     for (QChar ch : text)
-        breaks += ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
+        breaks += isLineBreak(ch);
 
     result.bytes.resize(text.size() + breaks);
     char *out = result.bytes.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
-        if (ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator) {
+        if (isLineBreak(ch)) {
             *out++ = '\r';
             *out++ = '\n';
             continue;

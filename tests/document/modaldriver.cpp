@@ -139,6 +139,14 @@ bool typePathPastCompletion(QFileDialog *dialog, const QString &path)
     return listShown;
 }
 
+std::function<void(QFileDialog *)> cancelNotingProposal(QString &proposal)
+{
+    return [&proposal](QFileDialog *dialog) {
+        proposal = proposedPath(dialog);
+        dialog->reject();
+    };
+}
+
 void acceptProposal(QFileDialog *dialog)
 {
     QLineEdit *field = nameField(dialog);

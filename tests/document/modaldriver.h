@@ -58,6 +58,8 @@ void enterPath(QFileDialog *dialog, const QString &path);
 // when the path names an existing file; Enter then goes to the field, not the list.
 // False when the list did not come up.
 bool typePathPastCompletion(QFileDialog *dialog, const QString &path);
+// A step that notes the path the dialog proposes, then cancels it.
+std::function<void(QFileDialog *)> cancelNotingProposal(QString &proposal);
 // Pressing Enter on what the dialog proposes.
 void acceptProposal(QFileDialog *dialog);
 // The path the dialog would confirm now.

@@ -97,10 +97,7 @@ void FileCommandsTest::saveUntitledCancelled()
     typeText(form->editor(), typedText);
     QString proposal;
     ModalDriver driver;
-    driver.onFileDialog([&](QFileDialog *dialog) {
-        proposal = proposedPath(dialog);
-        dialog->reject();
-    });
+    driver.onFileDialog(cancelNotingProposal(proposal));
     RUN_ANSWERED(action(u"Save1"_s)->trigger(), driver);
 
     QCOMPARE(QFileInfo(proposal).fileName(), TEditForm::UntitledName());
@@ -172,12 +169,8 @@ void FileCommandsTest::untitledRule()
     // An untitled document asks for a name on Save; a bound one is written at once.
     QString proposal;
     ModalDriver driver;
-    if (untitled) {
-        driver.onFileDialog([&](QFileDialog *dialog) {
-            proposal = proposedPath(dialog);
-            dialog->reject();
-        });
-    }
+    if (untitled)
+        driver.onFileDialog(cancelNotingProposal(proposal));
     RUN_ANSWERED(action(u"Save1"_s)->trigger(), driver);
 
     QCOMPARE(form->isUntitled(), untitled);
@@ -236,10 +229,7 @@ void FileCommandsTest::untitledNameAsksAgain()
     // Still bound to that file: the next Save proposes it again.
     QString laterProposal;
     ModalDriver later;
-    later.onFileDialog([&](QFileDialog *dialog) {
-        laterProposal = proposedPath(dialog);
-        dialog->reject();
-    });
+    later.onFileDialog(cancelNotingProposal(laterProposal));
     RUN_ANSWERED(action(u"Save1"_s)->trigger(), later);
     QCOMPARE(laterProposal, untitledFile);
 }
