@@ -94,4 +94,6 @@ private:
     bool closeAgreed = false;
     // While a file loads into the window, which must not go away meanwhile.
     bool loading = false;
+    // The file whose first part the unbound window shows: what Save as proposes.
+    QString shownInPart;
 };
