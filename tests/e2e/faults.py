@@ -91,6 +91,7 @@ def memory_limit(veskor, scratch):
     # Room for one document as estimated, and for the open dialog, the new window and the loading
     # thread that come before it, but not for two documents.
     before = vm_size_kib(pid)
+    rss_before, _ = memory_kib(pid)
     limit = before * 1024 + LARGE * MEMORY_PER_BYTE + HEADROOM
     subprocess.run(["prlimit", f"--pid={pid}", f"--as={limit}"], check=True, timeout=30)
     print(f"   address space {before // 1024} MiB in use, limited to {limit // MIB} MiB", flush=True)
@@ -104,8 +105,9 @@ def memory_limit(veskor, scratch):
     veskor.activate()
     loaded = vm_size_kib(pid)
     rss, peak = memory_kib(pid)
-    print(f"   first file loaded: address space {loaded // 1024} MiB (+{(loaded - before) // 1024} MiB for "
-          f"{LARGE // MIB} MiB), resident {rss // 1024} MiB, peak {peak // 1024} MiB", flush=True)
+    print(f"   first file of {LARGE // MIB} MiB loaded: address space {loaded // 1024} MiB "
+          f"(+{(loaded - before) // 1024} MiB), resident {rss // 1024} MiB (+{(rss - rss_before) // 1024} MiB), "
+          f"peak {peak // 1024} MiB", flush=True)
 
     open_by_name(veskor, second)
     said = read_message(veskor, "memory-limit-message")
