@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include "cp1251.h"
+#include "fileaccess.h"
 #include "memorybudget.h"
 
 #include <QDir>
@@ -11,11 +12,6 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -57,81 +53,18 @@ QString lastReason(const QFileDevice &file)
     return error != 0 ? systemReason(error) : file.errorString();
 }
 
-TextFile::FileStamp stampOf(const QFile &file)
-{
-    TextFile::FileStamp stamp;
-#ifdef Q_OS_UNIX
-    // Of the opened file itself: a rename between the check and the read cannot mix two files.
-    struct stat status;
-    if (fstat(file.handle(), &status) == 0) {
-        stamp.known = true;
-        stamp.device = quint64(status.st_dev);
-        stamp.inode = quint64(status.st_ino);
-        stamp.size = qint64(status.st_size);
-        stamp.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    }
-#else
-    Q_UNUSED(file);
-#endif
-    return stamp;
-}
-
-#ifdef Q_OS_UNIX
-QString kindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return systemReason(EISDIR);
-    if (S_ISFIFO(mode))
-        return QStringLiteral("гэта іменаваны канал (FIFO), а не звычайны файл");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("гэта сокет, а не звычайны файл");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("гэта прылада, а не звычайны файл");
-    return QStringLiteral("гэта не звычайны файл");
-}
-#endif
-
 // Empty for a regular file; else what it is instead, as a reason.
-QString notRegularFile(const QFileInfo &info)
+QString notRegularReason(FileAccess::Kind kind)
 {
-    if (info.isFile())
-        return {};
-#ifdef Q_OS_UNIX
-    struct stat status;
-    if (stat(QFile::encodeName(info.filePath()).constData(), &status) == 0)
-        return kindOf(status.st_mode);
-#endif
-    return info.isDir() ? systemReason(EISDIR) : QStringLiteral("гэта не звычайны файл");
-}
-
-QString notRegularFile(const QFile &file)
-{
-#ifdef Q_OS_UNIX
-    struct stat status;
-    if (fstat(file.handle(), &status) == 0 && !S_ISREG(status.st_mode))
-        return kindOf(status.st_mode);
-#else
-    Q_UNUSED(file);
-#endif
-    return {};
-}
-
-// A FIFO put in the file's place would make a plain open wait for a writer.
-bool openWithoutWaiting(QFile &file, const QString &path)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
+    switch (kind) {
+    case FileAccess::Kind::Regular: return {};
+    case FileAccess::Kind::Folder: return systemReason(EISDIR);
+    case FileAccess::Kind::Pipe: return QStringLiteral("гэта іменаваны канал (FIFO), а не звычайны файл");
+    case FileAccess::Kind::Socket: return QStringLiteral("гэта сокет, а не звычайны файл");
+    case FileAccess::Kind::Device: return QStringLiteral("гэта прылада, а не звычайны файл");
+    case FileAccess::Kind::Other: break;
     }
-    return true;
-#else
-    file.setFileName(path);
-    return file.open(QIODevice::ReadOnly);
-#endif
+    return QStringLiteral("гэта не звычайны файл");
 }
 
 qint64 memoryNeeded(qint64 size)
@@ -248,21 +181,19 @@ TextFile::ReadResult TextFile::read(const QString &path)
         result.error = readError(path, systemReason(ENOENT));
         return result;
     }
-    // Refused before it is opened: opening some devices already does something.
-    if (const QString kind = notRegularFile(info); !kind.isEmpty()) {
+    if (const QString kind = notRegularReason(FileAccess::kindOf(info)); !kind.isEmpty()) {
         result.error = readError(path, kind);
         return result;
     }
 
     QFile file;
     errno = 0;
-    if (!openWithoutWaiting(file, path)) {
+    if (!FileAccess::openWithoutWaiting(file, path)) {
         result.error = readError(path, lastReason(file));
         return result;
     }
-    result.stamp = stampOf(file);
-    // The name may have been given to something else since it was looked at.
-    if (const QString kind = notRegularFile(file); !kind.isEmpty()) {
+    result.stamp = FileAccess::stampOf(file);
+    if (const QString kind = notRegularReason(FileAccess::kindOf(file)); !kind.isEmpty()) {
         result.error = readError(path, kind);
         return result;
     }

@@ -120,6 +120,14 @@ void ModalDriver::poll()
     QTimer::singleShot(0, modal, [modal, act = step.act] { act(modal); });
 }
 
+std::function<void(QMessageBox *)> readAndAccept(QString &text)
+{
+    return [&text](QMessageBox *box) {
+        text = box->text();
+        box->accept();
+    };
+}
+
 void enterPath(QFileDialog *dialog, const QString &path)
 {
     QLineEdit *field = nameField(dialog);

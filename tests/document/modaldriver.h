@@ -52,6 +52,9 @@ private:
     class QTimer *timer;
 };
 
+// A step that keeps a message box's text and presses its OK.
+std::function<void(QMessageBox *)> readAndAccept(QString &text);
+
 // Typing a path into a file dialog's name field and pressing Enter.
 void enterPath(QFileDialog *dialog, const QString &path);
 // Typing a path key by key, so that the name field's completion list comes up

@@ -130,10 +130,7 @@ void LoadingTest::failedLoadKeepsTheText()
 
     QString message;
     ModalDriver driver;
-    driver.onMessageBox([&message](QMessageBox *box) {
-        message = box->text();
-        box->accept();
-    });
+    driver.onMessageBox(readAndAccept(message));
     RUN_ANSWERED(form->LoadFile(dir->filePath(name)), driver);
     QCOMPARE(message, result.error);
     QCOMPARE(text(), u"xkept\n"_s);
@@ -189,10 +186,7 @@ void LoadingTest::memoryRunningOutIsReported()
 
     QString message;
     ModalDriver driver;
-    driver.onMessageBox([&message](QMessageBox *box) {
-        message = box->text();
-        box->accept();
-    });
+    driver.onMessageBox(readAndAccept(message));
     RUN_ANSWERED(form->LoadFile(path), driver);
 
     QCOMPARE(message, u"Не ўдалося прачытаць файл «%1»: не хапіла памяці: файлу трэба каля 13 МБ; зачыніце непатрэбныя "

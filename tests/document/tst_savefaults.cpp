@@ -543,10 +543,7 @@ void SaveFaultsTest::cutFileIsWrittenOnlyAsChosen()
 
     QString message;
     ModalDriver loading;
-    loading.onMessageBox([&message](QMessageBox *box) {
-        message = box->text();
-        box->accept();
-    });
+    loading.onMessageBox(readAndAccept(message));
     RUN_ANSWERED(form->LoadFile(file), loading);
     QVERIFY2(message.contains(u"«%1»"_s.arg(QDir::toNativeSeparators(file))), qPrintable(message));
     QVERIFY2(message.contains(u"Зрух гэтага байта ад пачатку файла: %1; не паказана байтаў: %2."_s.arg(nulAt).arg(bytes.size() - nulAt)),

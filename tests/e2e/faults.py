@@ -14,7 +14,7 @@ import subprocess
 import sys
 
 from desktop import Veskor, check, key, memory_kib, run, screenshot, type_text, wait_for
-from load import make_file
+from load import choose_to_open, make_file
 
 UNTITLED = "Без назовы"
 MIB = 1024 * 1024
@@ -28,16 +28,6 @@ HEADROOM = 400 * MIB
 def vm_size_kib(pid):
     with open(f"/proc/{pid}/status") as status:
         return next(int(line.split()[1]) for line in status if line.startswith("VmSize:"))
-
-
-def open_by_name(veskor, path):
-    """Ctrl+O and the file's name put whole into the open dialog's name field, then Enter."""
-    key("ctrl+o")
-    dialog = veskor.wait_window(veskor.at.ROLE_DIALOG, "Адчыніць")
-    name = wait_for("the file name field to have the focus", lambda: veskor.focused(dialog, veskor.at.ROLE_TEXT))
-    name.queryEditableText().setTextContents(os.path.basename(path))
-    wait_for("the file name", lambda: veskor.text(name) == os.path.basename(path))
-    key("Return")
 
 
 def read_message(veskor, name):
@@ -58,7 +48,7 @@ def cut_at_nul(veskor, scratch):
     with open(path, "wb") as out:
         out.write(content)
 
-    open_by_name(veskor, path)
+    choose_to_open(veskor, path)
     said = read_message(veskor, "cut-at-nul-message")
     check(f"«{path}»" in said, f"the message does not name the file: {said!r}")
     check(f"Зрух гэтага байта ад пачатку файла: {len(shown)}; не паказана байтаў: {len(content) - len(shown)}."
@@ -96,7 +86,7 @@ def memory_limit(veskor, scratch):
     subprocess.run(["prlimit", f"--pid={pid}", f"--as={limit}"], check=True, timeout=30)
     print(f"   address space {before // 1024} MiB in use, limited to {limit // MIB} MiB", flush=True)
 
-    open_by_name(veskor, first)
+    choose_to_open(veskor, first)
     caption = os.path.basename(first)
     document = wait_for(f"a window captioned {caption!r}",
                         lambda: next((d for d in veskor.documents() if d.name == caption), None), timeout=120)
@@ -109,7 +99,7 @@ def memory_limit(veskor, scratch):
           f"(+{(loaded - before) // 1024} MiB), resident {rss // 1024} MiB (+{(rss - rss_before) // 1024} MiB), "
           f"peak {peak // 1024} MiB", flush=True)
 
-    open_by_name(veskor, second)
+    choose_to_open(veskor, second)
     said = read_message(veskor, "memory-limit-message")
     # Refused by the check before the read, or caught when the read ran out after all.
     check(f"«{second}»" in said and ("не хапае памяці" in said or "не хапіла памяці" in said),

@@ -1,0 +1,91 @@
+#include "fileaccess.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_UNIX
+FileAccess::Kind kindOf(mode_t mode)
+{
+    using Kind = FileAccess::Kind;
+    if (S_ISREG(mode))
+        return Kind::Regular;
+    if (S_ISDIR(mode))
+        return Kind::Folder;
+    if (S_ISFIFO(mode))
+        return Kind::Pipe;
+    if (S_ISSOCK(mode))
+        return Kind::Socket;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return Kind::Device;
+    return Kind::Other;
+}
+#endif
+
+}
+
+FileAccess::Kind FileAccess::kindOf(const QFileInfo &info)
+{
+    if (info.isFile())
+        return Kind::Regular;
+#ifdef Q_OS_UNIX
+    struct stat status;
+    if (stat(QFile::encodeName(info.filePath()).constData(), &status) == 0)
+        return ::kindOf(status.st_mode);
+#endif
+    return info.isDir() ? Kind::Folder : Kind::Other;
+}
+
+FileAccess::Kind FileAccess::kindOf(const QFile &file)
+{
+#ifdef Q_OS_UNIX
+    struct stat status;
+    if (fstat(file.handle(), &status) == 0)
+        return ::kindOf(status.st_mode);
+#else
+    Q_UNUSED(file);
+#endif
+    return Kind::Regular;
+}
+
+bool FileAccess::openWithoutWaiting(QFile &file, const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#else
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly);
+#endif
+}
+
+TextFile::FileStamp FileAccess::stampOf(const QFile &file)
+{
+    TextFile::FileStamp stamp;
+#ifdef Q_OS_UNIX
+    struct stat status;
+    if (fstat(file.handle(), &status) == 0) {
+        stamp.known = true;
+        stamp.device = quint64(status.st_dev);
+        stamp.inode = quint64(status.st_ino);
+        stamp.size = qint64(status.st_size);
+        stamp.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    }
+#else
+    Q_UNUSED(file);
+#endif
+    return stamp;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "textfile.h"
+
+class QFile;
+class QFileInfo;
+
+// The system's side of reading a file: what a name stands for, opening that
+// cannot wait, and the status of what was opened.
+namespace FileAccess {
+
+enum class Kind { Regular, Folder, Pipe, Socket, Device, Other };
+
+// By the name alone: nothing is opened, since opening some devices already does something.
+Kind kindOf(const QFileInfo &info);
+// Of the opened file itself, which may not be what the name stood for a moment before.
+Kind kindOf(const QFile &file);
+
+// Opens for reading; a FIFO put in the file's place would make a plain open wait for a writer.
+bool openWithoutWaiting(QFile &file, const QString &path);
+
+TextFile::FileStamp stampOf(const QFile &file);
+
+}
