@@ -11,7 +11,7 @@ struct DocumentLook;
 // A file made into a document: what the read found out, and the document when it succeeded.
 struct LoadResult : TextFile::ReadOutcome
 {
-    // Set when status is Ok; belongs to the calling thread and has no layout yet.
+    // Set when the read has a text (Ok or Cut); belongs to the calling thread and has no layout yet.
     std::unique_ptr<QTextDocument> document;
 };
 

@@ -2,9 +2,9 @@
 """Files the real program must show only in part or refuse, on a real X display, driven from outside.
 
 A file with a NUL byte: the program says at once where the text stops, leaves the window untitled, and
-its Save asks where, proposing the file, so the file is never cut unseen. Two large files under an
-address-space limit: the second is refused with a message about memory, the program keeps running and
-the first window keeps its text.
+its Save asks where, proposing the file, so the file is never cut unseen. A named pipe with no writer
+is refused at once. Two large files under an address-space limit: the second is refused with a message
+about memory, the program keeps running and the first window keeps its text.
 Usage: faults.py <veskor executable> [case...]   (cases: the function names below;
 VESKOR_E2E_SHOTS=<folder>: screenshots of the messages and dialogs)
 """
@@ -73,6 +73,18 @@ def cut_at_nul(veskor, scratch):
     print(f"   told: {said}", flush=True)
 
 
+def named_pipe(veskor, scratch):
+    """A FIFO that no program writes to: opening it as usual would wait for a writer forever."""
+    path = os.path.join(scratch, "канал.html")
+    os.mkfifo(path)
+    choose_to_open(veskor, path)
+    said = read_message(veskor, "named-pipe-message")
+    check(f"«{path}»" in said and "іменаваны канал (FIFO)" in said, f"the pipe was not refused: {said!r}")
+    check([d.name for d in veskor.documents()] == [UNTITLED, UNTITLED], "a window took the pipe's name")
+    check(veskor.round_trip() < 10, "the program answers slowly after the refusal")
+    print(f"   told: {said}", flush=True)
+
+
 def memory_limit(veskor, scratch):
     first, second = (os.path.join(scratch, f"вялікі-{n}.html") for n in (1, 2))
     characters, _ = make_file(first, LARGE, line_break=True)
@@ -118,7 +130,7 @@ def memory_limit(veskor, scratch):
     screenshot("memory-limit-after")
 
 
-CASES = [cut_at_nul, memory_limit]
+CASES = [cut_at_nul, named_pipe, memory_limit]
 
 
 def main(executable, scratch):
