@@ -1,6 +1,8 @@
 #include "mdiedit.h"
 #include "ui_mdiedit.h"
 
+#include "documentbuilder.h"
+#include "documentloader.h"
 #include "errorbox.h"
 #include "filedialogs.h"
 #include "sourceeditor.h"
@@ -14,7 +16,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTextBlock>
 
 TEditForm::TEditForm(QWidget *parent)
     : QWidget(parent)
@@ -65,7 +66,11 @@ void TEditForm::bindTo(const QString &path)
 
 void TEditForm::LoadFile(const QString &path)
 {
-    const TextFile::ReadResult result = ui->Editor->loadFile(path);
+    loading = true;
+    LoadResult result = loadDocument(path, DocumentLook::of(*ui->Editor->document()), ui->Editor->viewport());
+    loading = false;
+    if (result.document)
+        ui->Editor->adoptDocument(std::move(result.document));
     // A name that does not exist yet is how a new file is made; a file that
     // exists but cannot be read stays unbound, so no Save can empty it.
     if (result.status != TextFile::ReadResult::Failed)
@@ -76,20 +81,15 @@ void TEditForm::LoadFile(const QString &path)
 
 bool TEditForm::SaveFile()
 {
-    const QString text = ui->Editor->rawText();
-    const TextFile::Encoded encoded = TextFile::encode(text);
-    if (encoded.unencodableCount > 0) {
-        const qsizetype at = encoded.firstUnencodable;
-        const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
-        const char32_t ch = pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
-        const QTextBlock block = ui->Editor->document()->findBlock(int(at));
-        ui->Editor->selectCharacter(at, pair ? 2 : 1);
-        showError(this, TextFile::unencodableMessage(FilePath, ch, block.blockNumber() + 1,
-                                                     int(at - block.position()) + 1, encoded.unencodableCount));
+    const TextFile::SaveResult result = TextFile::save(FilePath, ui->Editor->rawText());
+    if (result.status == TextFile::SaveResult::Refused) {
+        const TextFile::Unencodable &character = result.unencodable;
+        ui->Editor->selectCharacter(character.position, character.length);
+        const SourceEditor::Place place = ui->Editor->placeOf(character.position);
+        showError(this, TextFile::unencodableMessage(FilePath, character, place.line, place.column));
         return false;
     }
-    const TextFile::WriteResult result = TextFile::write(FilePath, encoded.bytes);
-    if (!result.ok) {
+    if (result.status == TextFile::SaveResult::Failed) {
         showError(this, result.error);
         return false;
     }
@@ -159,8 +159,8 @@ void TEditForm::closeWithoutQuestion()
 void TEditForm::closeEvent(QCloseEvent *event)
 {
     // A close from the window system still arrives while a file loads, and
-    // deleting the window then would pull the editor from under its loadFile.
-    event->setAccepted(!ui->Editor->isLoading() && (closeAgreed || FormCloseQuery()));
+    // deleting the window then would pull the editor from under the load.
+    event->setAccepted(!loading && (closeAgreed || FormCloseQuery()));
 }
 
 void TEditForm::contextMenuEvent(QContextMenuEvent *event)

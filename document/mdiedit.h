@@ -92,4 +92,6 @@ private:
     SaveDialog *SaveFileDialog = nullptr;
     SaveDialog *SaveDialog1 = nullptr;
     bool closeAgreed = false;
+    // While a file loads into the window, which must not go away meanwhile.
+    bool loading = false;
 };

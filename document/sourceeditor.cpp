@@ -1,19 +1,13 @@
 #include "sourceeditor.h"
 
+#include "documentbuilder.h"
+
 #include <QClipboard>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QProgressBar>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QThread>
-#include <QTimer>
-
-#include <atomic>
-#include <utility>
 
 namespace {
 
@@ -22,23 +16,6 @@ QString withNewlines(QString text)
 {
     text.replace(QChar::ParagraphSeparator, u'\n');
     return text;
-}
-
-// The text goes in by pieces so that a load can tell how far it is; one edit
-// block keeps it a single change, as setPlainText does.
-void fill(QTextDocument &document, const QString &text, std::atomic<int> *permille = nullptr)
-{
-    constexpr qsizetype piece = 1 << 20;
-    document.setUndoRedoEnabled(false);
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    for (qsizetype at = 0; at < text.size(); at += piece) {
-        cursor.insertText(text.mid(at, piece));
-        if (permille)
-            *permille = int(1000 * qMin(at + piece, text.size()) / text.size());
-    }
-    cursor.endEditBlock();
-    document.setUndoRedoEnabled(true);
 }
 
 // Without its cache a block's layout keeps only the line breaks, so every
@@ -50,9 +27,6 @@ void keepShapesOfLong(const QTextBlock &block)
     if (block.length() > longBlock)
         block.layout()->setCacheEnabled(true);
 }
-
-// A load shorter than this shows no progress, so that no bar flashes by.
-constexpr int progressDelayMs = 300;
 
 }
 
@@ -92,70 +66,10 @@ QString SourceEditor::rawText() const
 
 void SourceEditor::loadText(const QString &text)
 {
-    std::unique_ptr<QTextDocument> document = emptyDocument();
-    fill(*document, text);
-    adopt(std::move(document));
+    adoptDocument(buildDocument(text, DocumentLook::of(*document())));
 }
 
-TextFile::ReadResult SourceEditor::loadFile(const QString &path)
-{
-    // The document is filled where no layout or paint can see it, then handed
-    // over whole: the editor's thread only has to lay out what it shows.
-    std::unique_ptr<QTextDocument> document = emptyDocument();
-    std::atomic<int> permille = 0;
-    TextFile::ReadResult result;
-    QThread *const editorThread = thread();
-    const std::unique_ptr<QThread> worker(QThread::create([&] {
-        result = TextFile::read(path);
-        if (result.status == TextFile::ReadResult::Ok)
-            fill(*document, std::exchange(result.text, QString()), &permille);
-        document->moveToThread(editorThread);
-    }));
-    document->moveToThread(worker.get());
-
-    QProgressBar progress(viewport());
-    progress.hide();
-    progress.setRange(0, 1000);
-    progress.setFormat(QStringLiteral("Файл адчыняецца… %p%"));
-    const int width = qMin(360, viewport()->width() - 20);
-    progress.setGeometry((viewport()->width() - width) / 2, viewport()->height() / 3, width, progress.sizeHint().height());
-    QElapsedTimer clock;
-    clock.start();
-    QTimer poll;
-    poll.setInterval(100);
-    connect(&poll, &QTimer::timeout, &progress, [&] {
-        progress.setValue(permille);
-        progress.setVisible(clock.elapsed() >= progressDelayMs);
-    });
-
-    QEventLoop waiting;
-    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
-    poll.start();
-    worker->start();
-    // User input waits until the load is over, so no command sees a half-loaded window.
-    loading = true;
-    waiting.exec(QEventLoop::ExcludeUserInputEvents);
-    // A quit ends the loop early; the document is still the worker's until it is done.
-    worker->wait();
-    loading = false;
-
-    if (result.status == TextFile::ReadResult::Ok)
-        adopt(std::move(document));
-    return result;
-}
-
-std::unique_ptr<QTextDocument> SourceEditor::emptyDocument() const
-{
-    // No layout yet: a layout would shape text in whatever thread fills the
-    // document, with font engines that die with that thread.
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(this->document()->defaultFont());
-    document->setDefaultTextOption(this->document()->defaultTextOption());
-    document->setDocumentMargin(this->document()->documentMargin());
-    return document;
-}
-
-void SourceEditor::adopt(std::unique_ptr<QTextDocument> document)
+void SourceEditor::adoptDocument(std::unique_ptr<QTextDocument> document)
 {
     // The first document belongs to Qt, which deletes it on the change; the later ones are ours.
     QTextDocument *previous = this->document();
@@ -170,6 +84,12 @@ void SourceEditor::adopt(std::unique_ptr<QTextDocument> document)
         previous->deleteLater();
     // A new document starts with the caret at its start and an empty undo history.
     this->document()->setModified(false);
+}
+
+SourceEditor::Place SourceEditor::placeOf(qsizetype position) const
+{
+    const QTextBlock block = document()->findBlock(int(position));
+    return {block.blockNumber() + 1, int(position - block.position()) + 1};
 }
 
 bool SourceEditor::endsWithLineBreak() const

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "textfile.h"
-
 #include <QPlainTextEdit>
 
 #include <memory>
@@ -21,15 +19,16 @@ public:
 
     // Replaces the whole text; caret at the start, undo history and modified flag cleared.
     void loadText(const QString &text);
+    // Takes a document without a layout in place of the current one, as loadText does.
+    void adoptDocument(std::unique_ptr<QTextDocument> document);
 
-    // The file's text as loadText shows it, read and made into a document on a
-    // worker thread: meanwhile the event loop keeps painting, takes no user
-    // input and, when it takes a while, shows the progress over the editor.
-    // The editor stays as it was unless the read succeeds; the result holds
-    // no text, which is in the editor.
-    TextFile::ReadResult loadFile(const QString &path);
-    // While loadFile runs: the window holding the editor must not go away meanwhile.
-    bool isLoading() const { return loading; }
+    // Where a position of the raw text is, as the user counts: line and column from 1.
+    struct Place
+    {
+        int line;
+        int column;
+    };
+    Place placeOf(qsizetype position) const;
 
     // A new last line, wherever the caret is; cannot be undone.
     void appendLine(const QString &line);
@@ -59,9 +58,4 @@ protected:
 private:
     bool endsWithLineBreak() const;
     void shapeWithoutOpenType();
-    // An empty document set up like the current one, for a text to go into.
-    std::unique_ptr<QTextDocument> emptyDocument() const;
-    void adopt(std::unique_ptr<QTextDocument> document);
-
-    bool loading = false;
 };

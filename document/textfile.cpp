@@ -10,6 +10,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 QString systemReason(int error)
@@ -48,6 +52,25 @@ QString lastReason(const QFileDevice &file)
 {
     const int error = errno;
     return error != 0 ? systemReason(error) : file.errorString();
+}
+
+TextFile::FileStamp stampOf(const QFile &file)
+{
+    TextFile::FileStamp stamp;
+#ifdef Q_OS_UNIX
+    // Of the opened file itself: a rename between the check and the read cannot mix two files.
+    struct stat status;
+    if (fstat(file.handle(), &status) == 0) {
+        stamp.known = true;
+        stamp.device = quint64(status.st_dev);
+        stamp.inode = quint64(status.st_ino);
+        stamp.size = qint64(status.st_size);
+        stamp.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    }
+#else
+    Q_UNUSED(file);
+#endif
+    return stamp;
 }
 
 // Every kind of break the editor can hold is written as CR LF.
@@ -148,6 +171,7 @@ TextFile::ReadResult TextFile::read(const QString &path)
         result.error = readError(path, lastReason(file));
         return result;
     }
+    result.stamp = stampOf(file);
     // Read in one go with a bound, so a file that grows after the check cannot exceed the limit.
     const QByteArray bytes = file.read(sizeLimit + 1);
     if (file.error() != QFileDevice::NoError) {
@@ -204,13 +228,31 @@ TextFile::WriteResult TextFile::write(const QString &path, const QByteArray &byt
     return result;
 }
 
-QString TextFile::unencodableMessage(const QString &path, char32_t ch, int line, int column, qsizetype count)
+TextFile::SaveResult TextFile::save(const QString &path, QStringView text)
+{
+    SaveResult result;
+    const Encoded encoded = encode(text);
+    if (encoded.unencodableCount > 0) {
+        const qsizetype at = encoded.firstUnencodable;
+        const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+        result.status = SaveResult::Refused;
+        result.unencodable = {pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode(), at, pair ? 2 : 1,
+                              encoded.unencodableCount};
+        return result;
+    }
+    const WriteResult written = write(path, encoded.bytes);
+    result.status = written.ok ? SaveResult::Saved : SaveResult::Failed;
+    result.error = written.error;
+    return result;
+}
+
+QString TextFile::unencodableMessage(const QString &path, const Unencodable &character, int line, int column)
 {
     return QStringLiteral("Файл «%1» не захаваны: знак «%2» (U+%3) у радку %4, слупку %5 нельга запісаць "
                           "у кадыроўцы Windows-1251. Такіх знакаў у тэксце: %6. Замяніце іх і захавайце зноў.")
-        .arg(QDir::toNativeSeparators(path), QString::fromUcs4(&ch, 1),
-             QStringLiteral("%1").arg(uint(ch), 4, 16, QLatin1Char('0')).toUpper())
+        .arg(QDir::toNativeSeparators(path), QString::fromUcs4(&character.codePoint, 1),
+             QStringLiteral("%1").arg(uint(character.codePoint), 4, 16, QLatin1Char('0')).toUpper())
         .arg(line)
         .arg(column)
-        .arg(count);
+        .arg(character.count);
 }

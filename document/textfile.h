@@ -4,9 +4,11 @@
 #include <QString>
 #include <QStringView>
 
-// The document file format: one Windows-1251 byte per character, CR LF line
-// breaks, nothing else. In memory the text holds one line-break character per
-// break (LF, or U+2029 as the editor's raw text has it).
+// The document file format and the file layer both directions go through:
+// read gives a text or an error, save takes a text and gives a result.
+// The format: one Windows-1251 byte per character, CR LF line breaks, nothing
+// else. In memory the text holds one line-break character per break (LF, or
+// U+2029 as the editor's raw text has it).
 namespace TextFile {
 
 // Files above this are refused: the editor needs about twelve times the file's
@@ -26,14 +28,31 @@ struct Encoded
 // Every line break (LF, CR, U+2028, U+2029) becomes CR LF.
 Encoded encode(QStringView text);
 
-struct ReadResult
+// What the file was when it was read: enough to tell later whether it changed.
+struct FileStamp
+{
+    bool known = false; // false where the system gave no status of the opened file
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0; // since the epoch
+};
+
+// What a read found out, apart from the text.
+struct ReadOutcome
 {
     enum Status { Ok, Missing, Failed };
     Status status = Failed;
-    QString text;
     QString error; // Belarusian, names the path and the reason; empty when Ok
+    FileStamp stamp; // of the file as opened, when it could be opened
 };
 
+struct ReadResult : ReadOutcome
+{
+    QString text; // the decoded text when Ok
+};
+
+// Runs in any thread: a document window calls it through loadDocument, on a worker.
 ReadResult read(const QString &path);
 
 struct WriteResult
@@ -45,7 +64,27 @@ struct WriteResult
 // Replaces the file atomically: on any failure the old content stays whole.
 WriteResult write(const QString &path, const QByteArray &bytes);
 
-// The message for a text that cannot be saved because of one of its characters.
-QString unencodableMessage(const QString &path, char32_t ch, int line, int column, qsizetype count);
+// The first character of a text that the file format cannot hold.
+struct Unencodable
+{
+    char32_t codePoint = 0;
+    qsizetype position = -1; // index into the text
+    int length = 0; // in UTF-16 units: 2 for a character outside the basic plane
+    qsizetype count = 0; // how many such characters the text has
+};
+
+struct SaveResult
+{
+    enum Status { Saved, Refused, Failed };
+    Status status = Failed;
+    Unencodable unencodable; // when Refused: nothing was written
+    QString error; // when Failed: Belarusian, names the path and the reason
+};
+
+// Encodes the text and writes it; a text with a character the format cannot hold is refused whole.
+SaveResult save(const QString &path, QStringView text);
+
+// The message for a text refused because of one of its characters, at a line and column counted from 1.
+QString unencodableMessage(const QString &path, const Unencodable &character, int line, int column);
 
 }

@@ -1,10 +1,14 @@
+#include "documentbuilder.h"
+#include "documentloader.h"
 #include "mdiedit.h"
+#include "modaldriver.h"
 #include "sourceeditor.h"
 #include "testhelpers.h"
 #include "testsupport.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -119,10 +123,19 @@ void LoadingTest::failedLoadKeepsTheText()
     editor()->loadText(u"kept\n"_s);
     QTest::keyClicks(editor(), u"x"_s);
 
-    const TextFile::ReadResult result = editor()->loadFile(dir->filePath(name));
-
+    const LoadResult result = loadDocument(dir->filePath(name), DocumentLook::of(*editor()->document()), editor()->viewport());
     QCOMPARE(result.status, status);
     QVERIFY(!result.error.isEmpty());
+    QVERIFY(!result.document);
+
+    QString message;
+    ModalDriver driver;
+    driver.onMessageBox([&message](QMessageBox *box) {
+        message = box->text();
+        box->accept();
+    });
+    RUN_ANSWERED(form->LoadFile(dir->filePath(name)), driver);
+    QCOMPARE(message, result.error);
     QCOMPARE(text(), u"xkept\n"_s);
     QVERIFY(editor()->document()->isUndoAvailable());
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "textfile.h"
+
+#include <memory>
+
+class QTextDocument;
+class QWidget;
+struct DocumentLook;
+
+// A file made into a document: what the read found out, and the document when it succeeded.
+struct LoadResult : TextFile::ReadOutcome
+{
+    // Set when status is Ok; belongs to the calling thread and has no layout yet.
+    std::unique_ptr<QTextDocument> document;
+};
+
+// Reads the file and builds its document on a worker thread. Meanwhile the
+// event loop keeps painting and takes no user input, so no command sees a
+// half-loaded window; when the load takes a while, its progress shows over
+// progressArea. Returns when the worker is done, even if the loop was told to quit.
+LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *progressArea);
