@@ -75,18 +75,26 @@ void TEditForm::LoadFile(const QString &path)
     // exists but cannot be read stays unbound, so no Save can empty it.
     if (result.status != TextFile::ReadResult::Failed)
         bindTo(path);
-    if (result.status != TextFile::ReadResult::Ok)
+    if (result.status == TextFile::ReadResult::Ok)
+        encoding.read(result.encoding, result.bom, result.declared);
+    else
         showError(this, result.error);
+    if (!result.notice.isEmpty())
+        showReadNotice(this, result.notice);
 }
 
 bool TEditForm::SaveFile()
 {
-    const TextFile::SaveResult result = TextFile::save(FilePath, ui->Editor->rawText());
+    const QString text = ui->Editor->rawText();
+    const std::optional<DocumentEncoding::Target> target = encoding.forSave(text, this, FilePath);
+    if (!target)
+        return false;
+    const TextFile::SaveResult result = TextFile::save(FilePath, text, target->encoding, target->bom);
     if (result.status == TextFile::SaveResult::Refused) {
         const TextFile::Unencodable &character = result.unencodable;
         ui->Editor->selectCharacter(character.position, character.length);
         const SourceEditor::Place place = ui->Editor->placeOf(character.position);
-        showError(this, TextFile::unencodableMessage(FilePath, character, place.line, place.column));
+        showError(this, TextFile::unencodableMessage(FilePath, character, place.line, place.column, target->encoding));
         return false;
     }
     if (result.status == TextFile::SaveResult::Failed) {

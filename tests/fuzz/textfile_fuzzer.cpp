@@ -3,7 +3,6 @@
 // break as CR LF. So valid UTF-8 comes back as it was, and so does every other
 // file, as Windows-1251.
 #include "pageencoding.h"
-#include "textfile.h"
 
 #include <QByteArray>
 #include <QStringDecoder>
@@ -41,9 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QByteArray expected = normalised(bytes);
-
-    const TextFile::Encoded windows1251 = TextFile::encode(TextFile::decode(bytes));
-    check(windows1251.unencodableCount == 0 && windows1251.bytes == expected);
 
     const PageEncoding::Decoded decoded = PageEncoding::decode(bytes);
     const PageEncoding::Encoded encoded = PageEncoding::encode(decoded.text, decoded.encoding, decoded.bom);
