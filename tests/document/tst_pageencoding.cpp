@@ -161,6 +161,7 @@ void PageEncodingTest::sniffing()
     QCOMPARE(decoded.encoding, encoding);
     QCOMPARE(decoded.bom, bom);
     QCOMPARE(decoded.malformedAt, malformedAt);
+    QCOMPARE(decoded.malformedUnderBom, malformedAt >= 0 && file.startsWith(::bom));
     QCOMPARE(decoded.text, text);
     QVERIFY(!decoded.text.contains(QChar::ReplacementCharacter));
 
