@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QTranslator>
@@ -35,6 +36,35 @@ QString fileTypeText(const QFileInfo &file)
         return u"Файл DLL"_s;
     return u"Файл"_s;
 }
+
+// Qt's own provider asks the MIME database, which reads a file whose name does
+// not settle its type: a folder such as /proc holds files whose reading never
+// ends. Here the name decides, and no file is opened to list a folder.
+class NameOnlyFileIcons : public QFileIconProvider
+{
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+
+    QString type(const QFileInfo &info) const override
+    {
+        return info.isFile() ? fileTypeText(info) : QFileIconProvider::type(info);
+    }
+};
+
+// Owned by the dialog and made before its model asks for icons, so it outlives every use.
+class FileIconsHolder : public QObject
+{
+public:
+    using QObject::QObject;
+    NameOnlyFileIcons icons;
+};
 
 // Columns of QFileSystemModel: name, size, type, date modified.
 class BelarusianFileDetails : public QIdentityProxyModel
@@ -78,5 +108,6 @@ void installTranslation(QCoreApplication &app)
 
 void translateFileDetails(QFileDialog &dialog)
 {
+    dialog.setIconProvider(&(new FileIconsHolder(&dialog))->icons);
     dialog.setProxyModel(new BelarusianFileDetails(&dialog));
 }

@@ -10,6 +10,7 @@ void installTranslation(QCoreApplication &app);
 
 // The detail view of Qt's own file dialog takes its sizes and dates from the
 // system's locale and its file types from the MIME database, none of which speaks
-// Belarusian here: this gives the dialog a model that writes all three in Belarusian.
+// Belarusian here: this gives the dialog a model that writes all three in Belarusian,
+// with types and icons told by the name alone, so that listing a folder opens no file.
 // For a dialog with Qt's widgets (QFileDialog::DontUseNativeDialog).
 void translateFileDetails(QFileDialog &dialog);

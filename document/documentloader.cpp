@@ -4,17 +4,21 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <new>
 
 namespace {
 
 // A load shorter than this shows no progress, so that no bar flashes by.
 constexpr int progressDelayMs = 300;
+
+FileReader reader = TextFile::read;
 
 }
 
@@ -26,11 +30,18 @@ LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *
     std::atomic<int> permille = 0;
     QThread *const callerThread = QThread::currentThread();
     const std::unique_ptr<QThread> worker(QThread::create([&] {
-        TextFile::ReadResult read = TextFile::read(path);
-        static_cast<TextFile::ReadOutcome &>(result) = read;
-        if (read.status == TextFile::ReadResult::Ok) {
-            result.document = buildDocument(read.text, look, &permille);
-            result.document->moveToThread(callerThread);
+        try {
+            TextFile::ReadResult read = reader(path);
+            static_cast<TextFile::ReadOutcome &>(result) = read;
+            if (read.hasText()) {
+                result.document = buildDocument(read.text, look, &permille);
+                result.document->moveToThread(callerThread);
+            }
+        } catch (const std::bad_alloc &) {
+            // The check before the read leaves only an estimate that fell short.
+            result.document.reset();
+            result.status = TextFile::ReadResult::Failed;
+            result.error = TextFile::outOfMemoryError(path, QFileInfo(path).size());
         }
     }));
 
@@ -53,8 +64,18 @@ LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *
     QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
     poll.start();
     worker->start();
+    // A thread is refused where the address space runs out.
+    if (!worker->isRunning() && !worker->isFinished()) {
+        result.error = TextFile::outOfMemoryError(path, QFileInfo(path).size());
+        return result;
+    }
     waiting.exec(QEventLoop::ExcludeUserInputEvents);
     // A quit ends the loop early; the result is the worker's until it is done.
     worker->wait();
     return result;
+}
+
+void setFileReader(FileReader read)
+{
+    reader = read ? read : TextFile::read;
 }

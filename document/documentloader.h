@@ -20,3 +20,9 @@ struct LoadResult : TextFile::ReadOutcome
 // half-loaded window; when the load takes a while, its progress shows over
 // progressArea. Returns when the worker is done, even if the loop was told to quit.
 LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *progressArea);
+
+// The read that loadDocument runs on its worker: TextFile::read, unless a test
+// puts one in its place that takes its time or runs out of memory (nullptr
+// restores it).
+using FileReader = TextFile::ReadResult (*)(const QString &path);
+void setFileReader(FileReader read);

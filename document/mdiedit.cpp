@@ -60,6 +60,7 @@ QList<QMenu *> TEditForm::menus() const
 
 void TEditForm::bindTo(const QString &path)
 {
+    shownInPart.clear();
     FilePath = path;
     setWindowTitle(QFileInfo(path).fileName());
 }
@@ -72,12 +73,14 @@ void TEditForm::LoadFile(const QString &path)
     if (result.document)
         ui->Editor->adoptDocument(std::move(result.document));
     // A name that does not exist yet is how a new file is made; a file that
-    // exists but cannot be read stays unbound, so no Save can empty it.
-    if (result.status != TextFile::ReadResult::Failed)
+    // exists but cannot be read stays unbound, so no Save can empty it, and so
+    // does one shown only in part, so no Save can cut it to that part.
+    if (result.status == TextFile::ReadResult::Ok || result.status == TextFile::ReadResult::Missing)
         bindTo(path);
-    if (result.status == TextFile::ReadResult::Ok)
+    shownInPart = result.status == TextFile::ReadResult::Cut ? path : QString();
+    if (result.hasText())
         encoding.read(result.encoding, result.bom, result.declared);
-    else
+    if (result.status != TextFile::ReadResult::Ok)
         showError(this, result.error);
     if (!result.notice.isEmpty())
         showReadNotice(this, result.notice);
@@ -125,7 +128,7 @@ TEditForm::SaveOutcome TEditForm::Save()
 TEditForm::SaveOutcome TEditForm::SaveThrough(SaveDialog &dialog)
 {
     // A file named like the untitled caption would leave the window untitled, so ask again.
-    QString proposed = FilePath;
+    QString proposed = isUntitled() && !shownInPart.isEmpty() ? shownInPart : FilePath;
     do {
         const std::optional<QString> path = dialog.choose(proposed);
         if (!path)

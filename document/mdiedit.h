@@ -97,4 +97,6 @@ private:
     DocumentEncoding encoding;
     // While a file loads into the window, which must not go away meanwhile.
     bool loading = false;
+    // The file whose first part the unbound window shows: what Save as proposes.
+    QString shownInPart;
 };

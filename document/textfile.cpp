@@ -1,5 +1,6 @@
 #include "textfile.h"
 
+#include "memorybudget.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,9 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -72,6 +75,97 @@ TextFile::FileStamp stampOf(const QFile &file)
     return stamp;
 }
 
+#ifdef Q_OS_UNIX
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return systemReason(EISDIR);
+    if (S_ISFIFO(mode))
+        return QStringLiteral("гэта іменаваны канал (FIFO), а не звычайны файл");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("гэта сокет, а не звычайны файл");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("гэта прылада, а не звычайны файл");
+    return QStringLiteral("гэта не звычайны файл");
+}
+#endif
+
+// Empty for a regular file; else what it is instead, as a reason.
+QString notRegularFile(const QFileInfo &info)
+{
+    if (info.isFile())
+        return {};
+#ifdef Q_OS_UNIX
+    struct stat status;
+    if (stat(QFile::encodeName(info.filePath()).constData(), &status) == 0)
+        return kindOf(status.st_mode);
+#endif
+    return info.isDir() ? systemReason(EISDIR) : QStringLiteral("гэта не звычайны файл");
+}
+
+QString notRegularFile(const QFile &file)
+{
+#ifdef Q_OS_UNIX
+    struct stat status;
+    if (fstat(file.handle(), &status) == 0 && !S_ISREG(status.st_mode))
+        return kindOf(status.st_mode);
+#else
+    Q_UNUSED(file);
+#endif
+    return {};
+}
+
+// A FIFO put in the file's place would make a plain open wait for a writer.
+bool openWithoutWaiting(QFile &file, const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#else
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly);
+#endif
+}
+
+qint64 memoryNeeded(qint64 size)
+{
+    return size * TextFile::memoryPerByte;
+}
+
+qint64 megabytesUp(qint64 bytes)
+{
+    constexpr qint64 megabyte = 1024 * 1024;
+    return (bytes + megabyte - 1) / megabyte;
+}
+
+// Empty when the document of a file of this size fits into what the system can give.
+QString memoryShortage(qint64 size)
+{
+    const qint64 available = MemoryBudget::available();
+    if (available < 0 || memoryNeeded(size) <= available)
+        return {};
+    return QStringLiteral("не хапае памяці: файлу трэба каля %1 МБ, а праграма можа атрымаць толькі %2 МБ; "
+                          "зачыніце непатрэбныя вокны або праграмы і паспрабуйце зноў")
+        .arg(megabytesUp(memoryNeeded(size)))
+        .arg(available / (1024 * 1024));
+}
+
+QString cutMessage(const QString &path, qsizetype nul, qsizetype hidden)
+{
+    return QStringLiteral("Файл «%1» паказаны не ўвесь: чытанне спынілася на нулявым байце (NUL). Зрух гэтага байта "
+                          "ад пачатку файла: %2; не паказана байтаў: %3. Каб захаванне не абрэзала файл, акно не "
+                          "звязана з ім; каб захаваць тэкст, выберыце «Захаваць як».")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(nul)
+        .arg(hidden);
+}
+
 // For a file that said it is UTF-8 and is not: where its first wrong byte is, and how it was read instead.
 QString malformedNotice(const QString &path, QByteArrayView bytes, qsizetype at, bool underBom)
 {
@@ -121,24 +215,35 @@ TextFile::ReadResult TextFile::read(const QString &path)
         result.error = readError(path, systemReason(ENOENT));
         return result;
     }
-    if (info.isDir()) {
-        result.error = readError(path, systemReason(EISDIR));
-        return result;
-    }
-    if (info.size() > sizeLimit) {
-        result.error = readError(path, QStringLiteral("файл большы за %1 МБ, а Veskor адчыняе файлы да %2 МБ")
-                                           .arg(info.size() / (1024 * 1024))
-                                           .arg(sizeLimit / (1024 * 1024)));
+    // Refused before it is opened: opening some devices already does something.
+    if (const QString kind = notRegularFile(info); !kind.isEmpty()) {
+        result.error = readError(path, kind);
         return result;
     }
 
-    QFile file(path);
+    QFile file;
     errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!openWithoutWaiting(file, path)) {
         result.error = readError(path, lastReason(file));
         return result;
     }
     result.stamp = stampOf(file);
+    // The name may have been given to something else since it was looked at.
+    if (const QString kind = notRegularFile(file); !kind.isEmpty()) {
+        result.error = readError(path, kind);
+        return result;
+    }
+    const qint64 size = result.stamp.known ? result.stamp.size : info.size();
+    if (size > sizeLimit) {
+        result.error = readError(path, QStringLiteral("файл большы за %1 МБ, а Veskor адчыняе файлы да %2 МБ")
+                                           .arg(size / (1024 * 1024))
+                                           .arg(sizeLimit / (1024 * 1024)));
+        return result;
+    }
+    if (const QString shortage = memoryShortage(size); !shortage.isEmpty()) {
+        result.error = readError(path, shortage);
+        return result;
+    }
     // Read in one go with a bound, so a file that grows after the check cannot exceed the limit.
     const QByteArray bytes = file.read(sizeLimit + 1);
     if (file.error() != QFileDevice::NoError) {
@@ -149,7 +254,6 @@ TextFile::ReadResult TextFile::read(const QString &path)
         result.error = readError(path, QStringLiteral("файл большы за %1 МБ").arg(sizeLimit / (1024 * 1024)));
         return result;
     }
-    result.status = ReadResult::Ok;
     PageEncoding::Decoded decoded = PageEncoding::decode(bytes);
     result.text = std::move(decoded.text);
     result.encoding = decoded.encoding;
@@ -157,7 +261,18 @@ TextFile::ReadResult TextFile::read(const QString &path)
     result.declared = PageEncoding::declaredIn(result.text);
     if (decoded.malformedAt >= 0)
         result.notice = malformedNotice(path, bytes, decoded.malformedAt, decoded.malformedUnderBom);
+    const qsizetype nul = bytes.indexOf('\0');
+    result.status = nul < 0 ? ReadResult::Ok : ReadResult::Cut;
+    if (nul >= 0)
+        result.error = cutMessage(path, nul, bytes.size() - nul);
     return result;
+}
+
+QString TextFile::outOfMemoryError(const QString &path, qint64 size)
+{
+    return readError(path, QStringLiteral("не хапіла памяці: файлу трэба каля %1 МБ; зачыніце непатрэбныя вокны "
+                                          "або праграмы і паспрабуйце зноў")
+                               .arg(megabytesUp(memoryNeeded(size))));
 }
 
 TextFile::WriteResult TextFile::write(const QString &path, const QByteArray &bytes)

@@ -14,8 +14,10 @@
 // line-break character per break (LF, or U+2029 as the editor's raw text has it).
 namespace TextFile {
 
-// Files above this are refused: the editor needs about twelve times the file's
-// size in memory, so 256 MiB is already some 3 GiB of working set.
+// What a loaded file costs in memory, per byte of the file: its bytes, the
+// decoded text, the document and its layout at their peak, as measured.
+constexpr qint64 memoryPerByte = 13;
+// Files above this are refused: 256 MiB is already some 3.3 GiB of working set.
 constexpr qint64 sizeLimit = qint64(256) * 1024 * 1024;
 
 // Bytes up to the first NUL as text, in the encoding a reading finds for them.
@@ -39,15 +41,22 @@ struct FileStamp
 // What a read found out, apart from the text.
 struct ReadOutcome
 {
-    enum Status { Ok, Missing, Failed };
+    enum Status {
+        Ok,
+        Cut, // read up to the first NUL, which the format cannot hold; the rest is not in the text
+        Missing,
+        Failed,
+    };
     Status status = Failed;
-    QString error; // Belarusian, names the path and the reason; empty when Ok
+    QString error; // Belarusian, names the path and the reason (for Cut, where and how much); empty when Ok
     FileStamp stamp; // of the file as opened, when it could be opened
-    // When Ok: the encoding the text was read in, and the one it declares.
+    // When there is text: the encoding it was read in, and the one it declares.
     PageEncoding::Encoding encoding = PageEncoding::Encoding::Windows1251;
     bool bom = false;
     std::optional<PageEncoding::Encoding> declared;
     QString notice; // Belarusian: what the user must know about a file read all the same
+
+    bool hasText() const { return status == Ok || status == Cut; }
 };
 
 struct ReadResult : ReadOutcome
@@ -55,8 +64,13 @@ struct ReadResult : ReadOutcome
     QString text; // the decoded text when Ok
 };
 
-// Runs in any thread: a document window calls it through loadDocument, on a worker.
+// Runs in any thread: a document window calls it through loadDocument, on a
+// worker. Only a regular file is read, and nothing it is asked to open can make
+// it wait; a file whose document would not fit into the memory the system can
+// give is refused before a byte is read.
 ReadResult read(const QString &path);
+// The error of a read whose document ran out of memory after all.
+QString outOfMemoryError(const QString &path, qint64 size);
 
 struct WriteResult
 {

@@ -10,14 +10,12 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QtTest>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,6 +34,7 @@ private slots:
     void failedLoadKeepsTheText_data();
     void failedLoadKeepsTheText();
     void slowLoadShowsProgressAndKeepsTheWindow();
+    void memoryRunningOutIsReported();
     void longLinesKeepTheirLayout();
 
 private:
@@ -54,6 +53,7 @@ void LoadingTest::init()
 
 void LoadingTest::cleanup()
 {
+    setFileReader(nullptr);
     form.reset();
     dir.reset();
 }
@@ -142,11 +142,13 @@ void LoadingTest::failedLoadKeepsTheText()
 
 void LoadingTest::slowLoadShowsProgressAndKeepsTheWindow()
 {
-#ifdef Q_OS_UNIX
-    // A pipe holds the reading thread until the test writes, so the load lasts
-    // exactly as long as the test needs.
-    const QString path = dir->filePath(u"pipe.html"_s);
-    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // The read waits until the test lets it go, so the load lasts exactly as long as the test needs.
+    static QSemaphore readMayGo;
+    setFileReader([](const QString &path) {
+        readMayGo.acquire();
+        return TextFile::read(path);
+    });
+    const QString path = fileWith("<html>\r\n");
     QMdiArea area;
     auto *document = new TEditForm;
     QMdiSubWindow *subWindow = area.addSubWindow(document);
@@ -163,9 +165,7 @@ void LoadingTest::slowLoadShowsProgressAndKeepsTheWindow()
     QTimer::singleShot(0, this, [&] {
         progressSeen = QTest::qWaitFor(progressShown);
         closed = subWindow->close();
-        QFile pipe(path);
-        if (pipe.open(QIODevice::WriteOnly))
-            pipe.write("<html>\r\n");
+        readMayGo.release();
     });
     document->LoadFile(path);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -176,9 +176,33 @@ void LoadingTest::slowLoadShowsProgressAndKeepsTheWindow()
     QCOMPARE(document->editor()->rawText(), u"<html>\u2029"_s);
     QVERIFY(!progressShown());
     QVERIFY(subWindow->close());
-#else
-    QSKIP("needs a named pipe");
-#endif
+}
+
+void LoadingTest::memoryRunningOutIsReported()
+{
+    // As when the estimate before the read fell short of what the document took.
+    setFileReader([](const QString &) -> TextFile::ReadResult { throw std::bad_alloc(); });
+    TEditForm other;
+    other.editor()->loadText(u"other\n"_s);
+    typeText(other.editor(), u"x"_s);
+    const QString path = fileWith(QByteArray(1 << 20, 'a'));
+
+    QString message;
+    ModalDriver driver;
+    driver.onMessageBox([&message](QMessageBox *box) {
+        message = box->text();
+        box->accept();
+    });
+    RUN_ANSWERED(form->LoadFile(path), driver);
+
+    QCOMPARE(message, u"Не ўдалося прачытаць файл «%1»: не хапіла памяці: файлу трэба каля 13 МБ; зачыніце непатрэбныя "
+                      "вокны або праграмы і паспрабуйце зноў."_s.arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(text(), QString());
+    QCOMPARE(form->FilePath, TEditForm::UntitledName());
+    QCOMPARE(form->windowTitle(), TEditForm::UntitledName());
+    QVERIFY(!form->isModified());
+    QCOMPARE(other.editor()->rawText(), u"xother\u2029"_s);
+    QVERIFY(other.isModified());
 }
 
 void LoadingTest::longLinesKeepTheirLayout()

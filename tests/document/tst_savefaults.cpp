@@ -9,10 +9,25 @@
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstring>
+#include <functional>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,6 +55,11 @@ public:
         OverSizeLimit,
         Unencodable,
         UntitledName,
+        CutAtNul, // the file goes on after a NUL byte
+        NamedPipe, // with no writer: opening it for reading as usual would wait for one
+        Socket,
+        Device,
+        OverMemoryBudget, // the address-space limit leaves less than the document would need
     };
     // What comes up after the command's dialog (or after Save, which has none).
     enum class Then { Nothing, Error, Refusal, AskedAgain };
@@ -51,11 +71,14 @@ private slots:
 
     void faults_data();
     void faults();
+    void cutFileIsWrittenOnlyAsChosen_data();
+    void cutFileIsWrittenOnlyAsChosen();
 
 private:
     QString path(const QString &relative) const { return QDir(folder).filePath(relative); }
     QString text() const { return form->editor()->rawText().replace(QChar::ParagraphSeparator, u'\n'); }
     void prepare(Fault fault, const QString &command, const QString &target, bool exists);
+    void prepareSpecial(Fault fault, const QString &file);
     void strikeLate(Fault fault, const QString &command, const QString &target);
     void runRowIn(const QStringList &wrapper, const QString &folderForChild);
 
@@ -63,6 +86,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
     QString folder;
     std::unique_ptr<TEditForm> form;
+    std::function<void()> liftLimit; // undoes what a row limited, at its end
 };
 
 Q_DECLARE_METATYPE(SaveFaultsTest::Fault)
@@ -135,6 +159,8 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
         QFile file(info.filePath());
         if (info.isDir())
             entries[name] = "<folder>";
+        else if (!info.isFile())
+            entries[name] = "<special>"; // reading a pipe or a device would wait or never end
         else if (info.size() > TextFile::sizeLimit)
             entries[name] = "<large> " + QByteArray::number(info.size());
         else if (file.open(QIODevice::ReadOnly))
@@ -180,6 +206,8 @@ void SaveFaultsTest::init()
 
 void SaveFaultsTest::cleanup()
 {
+    if (liftLimit)
+        std::exchange(liftLimit, nullptr)();
     form.reset();
     if (dir) {
         restorePermissions(folder);
@@ -245,6 +273,18 @@ void SaveFaultsTest::faults_data()
     QTest::newRow("Open, parent path a file") << u"Open"_s << Fault::ParentIsFile << u"notes.txt/page.html"_s << false << Then::Error << u"notes.txt/page.html"_s << notFound << u"notes.txt/page.html"_s << false;
     QTest::newRow("Open, file vanished") << u"Open"_s << Fault::FileVanishes << u"page.html"_s << true << Then::Error << u"page.html"_s << notFound << u"page.html"_s << false;
     QTest::newRow("Open, untitled name") << u"Open"_s << Fault::UntitledName << untitled << true << Then::Nothing << QString() << QString() << untitled << true;
+
+    // Shown up to the NUL, and left unbound so that no Save cuts the file to what was shown.
+    QTest::newRow("Open, cut at a NUL") << u"Open"_s << Fault::CutAtNul << u"page.html"_s << true << Then::Error << u"page.html"_s << u"Зрух гэтага байта ад пачатку файла: 5; не паказана байтаў: 6."_s << QString() << true;
+#ifdef Q_OS_UNIX
+    // Refused before a byte is read, and without waiting for a writer.
+    QTest::newRow("Open, named pipe with no writer") << u"Open"_s << Fault::NamedPipe << u"pipe.html"_s << false << Then::Error << u"pipe.html"_s << u"гэта іменаваны канал (FIFO), а не звычайны файл"_s << QString() << false;
+    QTest::newRow("Open, socket") << u"Open"_s << Fault::Socket << u"socket.html"_s << false << Then::Error << u"socket.html"_s << u"гэта сокет, а не звычайны файл"_s << QString() << false;
+    QTest::newRow("Open, link to an endless device") << u"Open"_s << Fault::Device << u"zero.html"_s << false << Then::Error << u"zero.html"_s << u"гэта прылада, а не звычайны файл"_s << QString() << false;
+#endif
+#ifdef Q_OS_LINUX
+    QTest::newRow("Open, over the memory budget") << u"Open"_s << Fault::OverMemoryBudget << u"big.html"_s << false << Then::Error << u"big.html"_s << u"не хапае памяці: файлу трэба каля 1300 МБ"_s << QString() << false;
+#endif
 }
 
 void SaveFaultsTest::prepare(Fault fault, const QString &command, const QString &target, bool exists)
@@ -265,8 +305,63 @@ void SaveFaultsTest::prepare(Fault fault, const QString &command, const QString 
     }
     if (fault == Fault::Unreadable)
         QVERIFY(QFile::setPermissions(path(target), QFile::WriteOwner));
+    if (fault == Fault::CutAtNul)
+        QVERIFY(writeBytes(path(target), oldBytes + QByteArray("\0rest\0", 6)));
+    prepareSpecial(fault, path(target));
     if (fault == Fault::ReadOnlyFolder && command != u"Save1"_s)
         QVERIFY(QFile::setPermissions(parent, QFile::ReadOwner | QFile::ExeOwner));
+}
+
+// The files that are not regular files, and the memory a file cannot have.
+void SaveFaultsTest::prepareSpecial(Fault fault, const QString &file)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(file);
+    switch (fault) {
+    case Fault::NamedPipe:
+        QCOMPARE(mkfifo(name.constData(), 0600), 0);
+        break;
+    case Fault::Socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(name.size()) < sizeof(address.sun_path));
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socket >= 0);
+        const bool bound = ::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
+        ::close(socket); // the socket file stays behind
+        QVERIFY(bound);
+        break;
+    }
+    case Fault::Device:
+        QVERIFY(QFile::link(u"/dev/zero"_s, file));
+        break;
+#ifdef Q_OS_LINUX
+    case Fault::OverMemoryBudget: {
+        // 100 MiB, sparse: the document would need 1300 MiB, the limit leaves some 700.
+        QFile big(file);
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(100 << 20));
+        rlimit previous{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &previous), 0);
+        QFile status(u"/proc/self/status"_s);
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        const QRegularExpression vmSize(u"^VmSize:\\s+(\\d+) kB$"_s, QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch used = vmSize.match(QString::fromLatin1(status.readAll()));
+        QVERIFY(used.hasMatch());
+        rlimit limited = previous;
+        limited.rlim_cur = rlim_t(used.captured(1).toLongLong() * 1024 + (qint64(700) << 20));
+        QCOMPARE(setrlimit(RLIMIT_AS, &limited), 0);
+        liftLimit = [previous] { setrlimit(RLIMIT_AS, &previous); };
+        break;
+    }
+#endif
+    default:
+        break;
+    }
+#else
+    Q_UNUSED(fault);
+    Q_UNUSED(file);
+#endif
 }
 
 // What happens after the dialog was confirmed, or the document loaded, and before the write.
@@ -423,6 +518,64 @@ void SaveFaultsTest::faults()
             expected[boundTo] = save ? typedBytes + oldBytes : typedBytes;
     }
     QCOMPARE(snapshot(folder), expected);
+}
+
+void SaveFaultsTest::cutFileIsWrittenOnlyAsChosen_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("nulAt");
+
+    QTest::newRow("NUL after a line") << QByteArray("<p>\r\n\0\xe0\0b", 9) << u"<p>\n"_s << 5;
+    QTest::newRow("NUL first") << QByteArray("\0<p>", 4) << QString() << 0;
+    QTest::newRow("only NULs") << QByteArray(16, '\0') << QString() << 0;
+    // As a text saved in UTF-16 begins: its first character's second byte is NUL.
+    QTest::newRow("UTF-16 text") << QByteArray("\xff\xfe<\0p\0", 6) << u"яю<"_s << 3;
+}
+
+void SaveFaultsTest::cutFileIsWrittenOnlyAsChosen()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QFETCH(int, nulAt);
+    const QString file = path(u"page.html"_s);
+    QVERIFY(writeBytes(file, bytes));
+
+    QString message;
+    ModalDriver loading;
+    loading.onMessageBox([&message](QMessageBox *box) {
+        message = box->text();
+        box->accept();
+    });
+    RUN_ANSWERED(form->LoadFile(file), loading);
+    QVERIFY2(message.contains(u"«%1»"_s.arg(QDir::toNativeSeparators(file))), qPrintable(message));
+    QVERIFY2(message.contains(u"Зрух гэтага байта ад пачатку файла: %1; не паказана байтаў: %2."_s.arg(nulAt).arg(bytes.size() - nulAt)),
+             qPrintable(message));
+    QCOMPARE(text(), shown);
+    QCOMPARE(form->FilePath, TEditForm::UntitledName());
+    QCOMPARE(form->windowTitle(), TEditForm::UntitledName());
+    QVERIFY(!form->isModified());
+
+    // Save asks where, proposing the file; a cancel leaves the file whole.
+    QString proposed;
+    ModalDriver cancelled;
+    cancelled.onFileDialog([&proposed](QFileDialog *dialog) {
+        proposed = dialog->selectedFiles().value(0);
+        dialog->reject();
+    });
+    RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), cancelled);
+    QCOMPARE(proposed, file);
+    QCOMPARE(readBytes(file), bytes);
+    QCOMPARE(form->windowTitle(), TEditForm::UntitledName());
+
+    // Confirming the proposal is the user's choice to keep only what is shown.
+    ModalDriver confirmed;
+    confirmed.onFileDialog([](QFileDialog *dialog) { QTest::keyClick(dialog->findChild<QLineEdit *>(u"fileNameEdit"_s), Qt::Key_Return); });
+    RUN_ANSWERED(form->findChild<QAction *>(u"SaveAs1"_s)->trigger(), confirmed);
+    QCOMPARE(readBytes(file), TextFile::encode(shown).bytes);
+    QCOMPARE(form->FilePath, file);
+    QCOMPARE(form->windowTitle(), u"page.html"_s);
+    QVERIFY(!form->isModified());
 }
 
 QTEST_MAIN(SaveFaultsTest)

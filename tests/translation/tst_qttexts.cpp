@@ -20,8 +20,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QFileSystemModel>
+#include <QScopeGuard>
+
 #include <functional>
 #include <memory>
+
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -259,6 +267,7 @@ private slots:
     void deleteQuestionIsBelarusian();
     void fileDetails_data();
     void fileDetails();
+    void listingOpensNoFile();
 
 private:
     QStringList textsOf(Surface surface);
@@ -408,6 +417,51 @@ void TestQtTexts::fileDetails()
     QVERIFY(entry.isValid());
     QCOMPARE(entry.siblingAtColumn(1).data().toString(), size);
     QCOMPARE(entry.siblingAtColumn(2).data().toString(), type);
+}
+
+void TestQtTexts::listingOpensNoFile()
+{
+#ifdef Q_OS_LINUX
+    // Names that do not settle a type, which Qt's own provider would look inside
+    // for; in a folder such as /proc that reading never ends.
+    QTemporaryDir folder(m_root.filePath(u"XXXXXX"_s));
+    const QStringList names{u"нататкі"_s, u"README"_s, u"data.bin"_s, u"page.html"_s};
+    for (const QString &name : names) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("<html>\r\n") > 0);
+    }
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(folder.path()).constData(), IN_OPEN | IN_ACCESS) >= 0);
+
+    const auto dialog = fileDialog(QFileDialog::AcceptOpen, folder.path());
+    dialog->setNameFilter(u"*"_s); // names without a dot, too
+    auto *files = dialog->findChild<QFileSystemModel *>();
+    QVERIFY(files);
+    for (const QString &name : names) {
+        QVERIFY2(shownEntry(dialog.get(), name).isValid(), qPrintable(name));
+        // Type and icon come with the details the model gathers for each entry.
+        const QModelIndex entry = files->index(folder.filePath(name));
+        QVERIFY2(QTest::qWaitFor([&] { return !files->type(entry).isEmpty(); }), qPrintable(name));
+        QVERIFY(!files->fileIcon(entry).isNull());
+    }
+    dialog->hide();
+
+    QStringList opened;
+    char events[4096] __attribute__((aligned(alignof(inotify_event))));
+    for (ssize_t length; (length = ::read(watch, events, sizeof events)) > 0;) {
+        for (const char *at = events; at < events + length;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            if (event->len > 0) // the folder itself is read to list it; an entry must not be
+                opened << QString::fromUtf8(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    QVERIFY2(opened.isEmpty(), qPrintable(opened.join(u", "_s)));
+#else
+    QSKIP("needs inotify");
+#endif
 }
 
 QTEST_MAIN(TestQtTexts)
