@@ -33,6 +33,7 @@ private slots:
     void declarationChanged_data();
     void declarationChanged();
     void utf8RefusesOnlyHalfPairs();
+    void utf8CutAtNulIsSavedAsUtf8();
 
 private:
     QString path(const QString &name) const { return dir->filePath(name); }
@@ -271,6 +272,22 @@ void FileEncodingTest::utf8RefusesOnlyHalfPairs()
     QCOMPARE(form->editor()->selectedRawText(), QString(QChar(0xD83D)));
     QCOMPARE(readBytes(path(u"page.html"_s)), file + u"łž€😀"_s.toUtf8());
     QVERIFY(form->isModified());
+}
+
+void FileEncodingTest::utf8CutAtNulIsSavedAsUtf8()
+{
+    QVERIFY(writeBytes(path(u"cut.html"_s), inUtf8 + QByteArray("\0rest", 5)));
+    Question told;
+    ModalDriver opening;
+    opening.onMessageBox(answer(told, u"Enter"_s));
+    RUN_ANSWERED(form->LoadFile(path(u"cut.html"_s)), opening);
+    QVERIFY2(told.text.contains(u"NUL"_s), qPrintable(told.text));
+    QCOMPARE(text(), belarusian);
+
+    ModalDriver saving;
+    saving.onFileDialog([&](QFileDialog *dialog) { enterPath(dialog, path(u"whole.html"_s)); });
+    RUN_ANSWERED(form->findChild<QAction *>(u"SaveAs1"_s)->trigger(), saving);
+    QCOMPARE(readBytes(path(u"whole.html"_s)), inUtf8);
 }
 
 QTEST_MAIN(FileEncodingTest)
