@@ -30,16 +30,6 @@ def vm_size_kib(pid):
         return next(int(line.split()[1]) for line in status if line.startswith("VmSize:"))
 
 
-def open_by_name(veskor, path):
-    """Ctrl+O and the file's name put whole into the open dialog's name field, then Enter."""
-    key("ctrl+o")
-    dialog = veskor.wait_window(veskor.at.ROLE_DIALOG, "Адчыніць")
-    name = wait_for("the file name field to have the focus", lambda: veskor.focused(dialog, veskor.at.ROLE_TEXT))
-    name.queryEditableText().setTextContents(os.path.basename(path))
-    wait_for("the file name", lambda: veskor.text(name) == os.path.basename(path))
-    key("Return")
-
-
 def read_message(veskor, name):
     """The error box's text; Enter closes it."""
     box = veskor.wait_window(veskor.at.ROLE_ALERT, "Veskor", timeout=120)
@@ -58,7 +48,7 @@ def cut_at_nul(veskor, scratch):
     with open(path, "wb") as out:
         out.write(content)
 
-    open_by_name(veskor, path)
+    veskor.choose_to_open(path)
     said = read_message(veskor, "cut-at-nul-message")
     check(f"«{path}»" in said, f"the message does not name the file: {said!r}")
     check(f"Зрух гэтага байта ад пачатку файла: {len(shown)}; не паказана байтаў: {len(content) - len(shown)}."
@@ -95,7 +85,7 @@ def memory_limit(veskor, scratch):
     subprocess.run(["prlimit", f"--pid={pid}", f"--as={limit}"], check=True, timeout=30)
     print(f"   address space {before // 1024} MiB in use, limited to {limit // MIB} MiB", flush=True)
 
-    open_by_name(veskor, first)
+    veskor.choose_to_open(first)
     caption = os.path.basename(first)
     document = wait_for(f"a window captioned {caption!r}",
                         lambda: next((d for d in veskor.documents() if d.name == caption), None), timeout=120)
@@ -107,7 +97,7 @@ def memory_limit(veskor, scratch):
     print(f"   first file loaded: address space {loaded // 1024} MiB (+{(loaded - before) // 1024} MiB for "
           f"{LARGE // MIB} MiB), resident {rss // 1024} MiB, peak {peak // 1024} MiB", flush=True)
 
-    open_by_name(veskor, second)
+    veskor.choose_to_open(second)
     said = read_message(veskor, "memory-limit-message")
     # Refused by the check before the read, or caught when the read ran out after all.
     check(f"«{second}»" in said and ("не хапае памяці" in said or "не хапіла памяці" in said),
