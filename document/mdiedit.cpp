@@ -104,6 +104,7 @@ bool TEditForm::SaveFile()
         showError(this, result.error);
         return false;
     }
+    encoding.saved(*target);
     ui->Editor->document()->setModified(false);
     return true;
 }

@@ -192,6 +192,13 @@ void FileEncodingTest::newDocumentFollowsItsDeclaration()
     driver.onFileDialog([&](QFileDialog *dialog) { enterPath(dialog, path(u"new.html"_s)); });
     save(driver);
     QCOMPARE(readBytes(path(u"new.html"_s)), "<meta charset=\"utf-8\">\r\n" + shortUInUtf8);
+
+    // Without its declaration the text stays in the encoding the file now has.
+    form->findChild<QAction *>(u"Clear1"_s)->trigger();
+    typeText(form->editor(), u"ў"_s);
+    ModalDriver undeclared;
+    save(undeclared);
+    QCOMPARE(readBytes(path(u"new.html"_s)), shortUInUtf8);
 }
 
 void FileEncodingTest::declarationChanged_data()
