@@ -78,24 +78,33 @@ void TEditForm::LoadFile(const QString &path)
     if (result.status == TextFile::ReadResult::Ok || result.status == TextFile::ReadResult::Missing)
         bindTo(path);
     shownInPart = result.status == TextFile::ReadResult::Cut ? path : QString();
+    if (result.hasText())
+        encoding.read(result.encoding, result.bom, result.declared);
     if (result.status != TextFile::ReadResult::Ok)
         showError(this, result.error);
+    if (!result.notice.isEmpty())
+        showReadNotice(this, result.notice);
 }
 
 bool TEditForm::SaveFile()
 {
-    const TextFile::SaveResult result = TextFile::save(FilePath, ui->Editor->rawText());
+    const QString text = ui->Editor->rawText();
+    const std::optional<DocumentEncoding::Target> target = encoding.forSave(text, this, FilePath);
+    if (!target)
+        return false;
+    const TextFile::SaveResult result = TextFile::save(FilePath, text, target->encoding, target->bom);
     if (result.status == TextFile::SaveResult::Refused) {
         const TextFile::Unencodable &character = result.unencodable;
         ui->Editor->selectCharacter(character.position, character.length);
         const SourceEditor::Place place = ui->Editor->placeOf(character.position);
-        showError(this, TextFile::unencodableMessage(FilePath, character, place.line, place.column));
+        showError(this, TextFile::unencodableMessage(FilePath, character, place.line, place.column, target->encoding));
         return false;
     }
     if (result.status == TextFile::SaveResult::Failed) {
         showError(this, result.error);
         return false;
     }
+    encoding.saved(*target);
     ui->Editor->document()->setModified(false);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documentencoding.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -92,6 +94,7 @@ private:
     SaveDialog *SaveFileDialog = nullptr;
     SaveDialog *SaveDialog1 = nullptr;
     bool closeAgreed = false;
+    DocumentEncoding encoding;
     // While a file loads into the window, which must not go away meanwhile.
     bool loading = false;
     // The file whose first part the unbound window shows: what Save as proposes.

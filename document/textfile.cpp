@@ -1,6 +1,5 @@
 #include "textfile.h"
 
-#include "cp1251.h"
 #include "fileaccess.h"
 #include "memorybudget.h"
 
@@ -100,10 +99,18 @@ QString cutMessage(const QString &path, qsizetype nul, qsizetype hidden)
         .arg(hidden);
 }
 
-// Every kind of break the editor can hold is written as CR LF.
-bool isLineBreak(QChar ch)
+// For a file that said it is UTF-8 and is not: where its first wrong byte is, and how it was read instead.
+QString malformedNotice(const QString &path, QByteArrayView bytes, qsizetype at, bool underBom)
 {
-    return ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
+    const PageEncoding::Place place = PageEncoding::placeOf(bytes, at);
+    const QString claim = underBom ? QStringLiteral("пачынаецца з меткі кадыроўкі UTF-8")
+                                   : QStringLiteral("абвяшчае кадыроўку UTF-8");
+    return QStringLiteral("Файл «%1» %2, але не ўвесь запісаны ў ёй: першы няправільны байт, 0x%3, стаіць "
+                          "у радку %4, слупку %5. Каб ніводзін байт не згубіўся, файл адчынены ў кадыроўцы Windows-1251.")
+        .arg(QDir::toNativeSeparators(path), claim,
+             QStringLiteral("%1").arg(uint(static_cast<unsigned char>(bytes[at])), 2, 16, QLatin1Char('0')).toUpper())
+        .arg(place.line)
+        .arg(place.column);
 }
 
 // The failures a user can do something about are named before the system is asked.
@@ -124,52 +131,12 @@ QString writeObstacle(const QString &path)
 
 QString TextFile::decode(QByteArrayView bytes)
 {
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes = bytes.first(nul);
-
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    const char *in = bytes.data();
-    const char *end = in + bytes.size();
-    while (in != end) {
-        const auto byte = static_cast<unsigned char>(*in++);
-        if (byte == '\r') {
-            *out++ = u'\n';
-            if (in != end && *in == '\n')
-                ++in;
-        } else {
-            *out++ = Cp1251::toUnicode(byte);
-        }
-    }
-    text.truncate(out - text.constData());
-    return text;
+    return PageEncoding::decode(bytes).text;
 }
 
 TextFile::Encoded TextFile::encode(QStringView text)
 {
-    Encoded result;
-    qsizetype breaks = 0;
-    for (QChar ch : text)
-        breaks += isLineBreak(ch);
-
-    result.bytes.resize(text.size() + breaks);
-    char *out = result.bytes.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (isLineBreak(ch)) {
-            *out++ = '\r';
-            *out++ = '\n';
-            continue;
-        }
-        const unsigned char byte = Cp1251::fromUnicode(ch);
-        // A character outside the basic plane is one surrogate pair: count it once.
-        const bool endsPair = ch.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate();
-        if (byte == 0 && !endsPair && result.unencodableCount++ == 0)
-            result.firstUnencodable = i;
-        *out++ = static_cast<char>(byte);
-    }
-    return result;
+    return PageEncoding::encode(text, PageEncoding::Encoding::Windows1251);
 }
 
 TextFile::ReadResult TextFile::read(const QString &path)
@@ -218,7 +185,13 @@ TextFile::ReadResult TextFile::read(const QString &path)
         result.error = readError(path, QStringLiteral("файл большы за %1 МБ").arg(sizeLimit / (1024 * 1024)));
         return result;
     }
-    result.text = decode(bytes);
+    PageEncoding::Decoded decoded = PageEncoding::decode(bytes);
+    result.text = std::move(decoded.text);
+    result.encoding = decoded.encoding;
+    result.bom = decoded.bom;
+    result.declared = PageEncoding::declaredIn(result.text);
+    if (decoded.malformedAt >= 0)
+        result.notice = malformedNotice(path, bytes, decoded.malformedAt, decoded.malformedUnderBom);
     const qsizetype nul = bytes.indexOf('\0');
     result.status = nul < 0 ? ReadResult::Ok : ReadResult::Cut;
     if (nul >= 0)
@@ -274,10 +247,10 @@ TextFile::WriteResult TextFile::write(const QString &path, const QByteArray &byt
     return result;
 }
 
-TextFile::SaveResult TextFile::save(const QString &path, QStringView text)
+TextFile::SaveResult TextFile::save(const QString &path, QStringView text, PageEncoding::Encoding encoding, bool bom)
 {
     SaveResult result;
-    const Encoded encoded = encode(text);
+    const Encoded encoded = PageEncoding::encode(text, encoding, bom);
     if (encoded.unencodableCount > 0) {
         const qsizetype at = encoded.firstUnencodable;
         const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
@@ -292,8 +265,19 @@ TextFile::SaveResult TextFile::save(const QString &path, QStringView text)
     return result;
 }
 
-QString TextFile::unencodableMessage(const QString &path, const Unencodable &character, int line, int column)
+QString TextFile::unencodableMessage(const QString &path, const Unencodable &character, int line, int column,
+                                     PageEncoding::Encoding encoding)
 {
+    // UTF-8 holds every character; only half of a surrogate pair, which no encoding holds, stops it.
+    if (encoding == PageEncoding::Encoding::Utf8)
+        return QStringLiteral("Файл «%1» не захаваны: у радку %2, слупку %3 стаіць палова пары сурагатаў (U+%4), "
+                              "якую нельга запісаць ні ў якой кадыроўцы. Такіх знакаў у тэксце: %5. "
+                              "Выдаліце іх і захавайце зноў.")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(line)
+            .arg(column)
+            .arg(QStringLiteral("%1").arg(uint(character.codePoint), 4, 16, QLatin1Char('0')).toUpper())
+            .arg(character.count);
     return QStringLiteral("Файл «%1» не захаваны: знак «%2» (U+%3) у радку %4, слупку %5 нельга запісаць "
                           "у кадыроўцы Windows-1251. Такіх знакаў у тэксце: %6. Замяніце іх і захавайце зноў.")
         .arg(QDir::toNativeSeparators(path), QString::fromUcs4(&character.codePoint, 1),

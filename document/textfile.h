@@ -1,14 +1,17 @@
 #pragma once
 
+#include "pageencoding.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
 
 // The document file format and the file layer both directions go through:
 // read gives a text or an error, save takes a text and gives a result.
-// The format: one Windows-1251 byte per character, CR LF line breaks, nothing
-// else. In memory the text holds one line-break character per break (LF, or
-// U+2029 as the editor's raw text has it).
+// The format: the text in its file's encoding (see pageencoding.h; a new
+// document is Windows-1251), CR LF line breaks, nothing else but the UTF-8
+// byte-order mark of a file that had one. In memory the text holds one
+// line-break character per break (LF, or U+2029 as the editor's raw text has it).
 namespace TextFile {
 
 // What a loaded file costs in memory, per byte of the file: its bytes, the
@@ -17,17 +20,12 @@ constexpr qint64 memoryPerByte = 13;
 // Files above this are refused: 256 MiB is already some 3.3 GiB of working set.
 constexpr qint64 sizeLimit = qint64(256) * 1024 * 1024;
 
-// Bytes up to the first NUL as text; CR LF, lone CR and lone LF each become one LF.
+// Bytes up to the first NUL as text, in the encoding a reading finds for them.
 QString decode(QByteArrayView bytes);
 
-struct Encoded
-{
-    QByteArray bytes;
-    qsizetype firstUnencodable = -1; // index into the text, -1 if every character fits
-    qsizetype unencodableCount = 0;
-};
+using Encoded = PageEncoding::Encoded;
 
-// Every line break (LF, CR, U+2028, U+2029) becomes CR LF.
+// The text as Windows-1251, the encoding of a new document.
 Encoded encode(QStringView text);
 
 // What the file was when it was read: enough to tell later whether it changed.
@@ -52,6 +50,11 @@ struct ReadOutcome
     Status status = Failed;
     QString error; // Belarusian, names the path and the reason (for Cut, where and how much); empty when Ok
     FileStamp stamp; // of the file as opened, when it could be opened
+    // When there is text: the encoding it was read in, and the one it declares.
+    PageEncoding::Encoding encoding = PageEncoding::Encoding::Windows1251;
+    bool bom = false;
+    std::optional<PageEncoding::Encoding> declared;
+    QString notice; // Belarusian: what the user must know about a file read all the same
 
     bool hasText() const { return status == Ok || status == Cut; }
 };
@@ -95,10 +98,11 @@ struct SaveResult
     QString error; // when Failed: Belarusian, names the path and the reason
 };
 
-// Encodes the text and writes it; a text with a character the format cannot hold is refused whole.
-SaveResult save(const QString &path, QStringView text);
+// Encodes the text and writes it; a text with a character the encoding cannot hold is refused whole.
+SaveResult save(const QString &path, QStringView text, PageEncoding::Encoding encoding, bool bom);
 
 // The message for a text refused because of one of its characters, at a line and column counted from 1.
-QString unencodableMessage(const QString &path, const Unencodable &character, int line, int column);
+QString unencodableMessage(const QString &path, const Unencodable &character, int line, int column,
+                           PageEncoding::Encoding encoding);
 
 }

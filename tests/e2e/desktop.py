@@ -359,5 +359,16 @@ class Veskor:
     def focused(self, root, role):
         return next((n for n in self.find_all(root, role) if self.has(n, self.at.STATE_FOCUSED)), None)
 
+    def choose_to_open(self, path):
+        """Ctrl+O and the file's name in the open dialog, which opens in the program's working folder."""
+        key("ctrl+o")
+        dialog = self.wait_window(self.at.ROLE_DIALOG, "Адчыніць")
+        name = wait_for("the file name field to have the focus", lambda: self.focused(dialog, self.at.ROLE_TEXT))
+        # Put in whole, not typed: the name of an existing file, typed fast, races the dialog's completer,
+        # whose list can open again after the dialog has closed and then keeps the keyboard.
+        name.queryEditableText().setTextContents(os.path.basename(path))
+        wait_for("the file name", lambda: self.text(name) == os.path.basename(path))
+        key("Return")
+
     def labels(self, root):
         return [n.name for n in self.find_all(root, self.at.ROLE_LABEL)]

@@ -14,7 +14,7 @@ import subprocess
 import sys
 
 from desktop import Veskor, check, key, memory_kib, run, screenshot, type_text, wait_for
-from load import choose_to_open, make_file
+from load import make_file
 
 UNTITLED = "Без назовы"
 MIB = 1024 * 1024
@@ -48,7 +48,7 @@ def cut_at_nul(veskor, scratch):
     with open(path, "wb") as out:
         out.write(content)
 
-    choose_to_open(veskor, path)
+    veskor.choose_to_open(path)
     said = read_message(veskor, "cut-at-nul-message")
     check(f"«{path}»" in said, f"the message does not name the file: {said!r}")
     check(f"Зрух гэтага байта ад пачатку файла: {len(shown)}; не паказана байтаў: {len(content) - len(shown)}."
@@ -77,7 +77,7 @@ def named_pipe(veskor, scratch):
     """A FIFO that no program writes to: opening it as usual would wait for a writer forever."""
     path = os.path.join(scratch, "канал.html")
     os.mkfifo(path)
-    choose_to_open(veskor, path)
+    veskor.choose_to_open(path)
     said = read_message(veskor, "named-pipe-message")
     check(f"«{path}»" in said and "іменаваны канал (FIFO)" in said, f"the pipe was not refused: {said!r}")
     check([d.name for d in veskor.documents()] == [UNTITLED, UNTITLED], "a window took the pipe's name")
@@ -98,7 +98,7 @@ def memory_limit(veskor, scratch):
     subprocess.run(["prlimit", f"--pid={pid}", f"--as={limit}"], check=True, timeout=30)
     print(f"   address space {before // 1024} MiB in use, limited to {limit // MIB} MiB", flush=True)
 
-    choose_to_open(veskor, first)
+    veskor.choose_to_open(first)
     caption = os.path.basename(first)
     document = wait_for(f"a window captioned {caption!r}",
                         lambda: next((d for d in veskor.documents() if d.name == caption), None), timeout=120)
@@ -111,7 +111,7 @@ def memory_limit(veskor, scratch):
           f"(+{(loaded - before) // 1024} MiB), resident {rss // 1024} MiB (+{(rss - rss_before) // 1024} MiB), "
           f"peak {peak // 1024} MiB", flush=True)
 
-    choose_to_open(veskor, second)
+    veskor.choose_to_open(second)
     said = read_message(veskor, "memory-limit-message")
     # Refused by the check before the read, or caught when the read ran out after all.
     check(f"«{second}»" in said and ("не хапае памяці" in said or "не хапіла памяці" in said),

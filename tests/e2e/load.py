@@ -100,20 +100,8 @@ def new_program(executable, scratch):
     return veskor
 
 
-def choose_to_open(veskor, path):
-    """Ctrl+O and the file's name in the open dialog, which opens in the program's working folder."""
-    key("ctrl+o")
-    dialog = veskor.wait_window(veskor.at.ROLE_DIALOG, "Адчыніць")
-    name = wait_for("the file name field to have the focus", lambda: veskor.focused(dialog, veskor.at.ROLE_TEXT))
-    # Put in whole, not typed: the name of an existing file, typed fast, races the dialog's completer,
-    # whose list can open again after the dialog has closed and then keeps the keyboard.
-    name.queryEditableText().setTextContents(os.path.basename(path))
-    wait_for("the file name", lambda: veskor.text(name) == os.path.basename(path))
-    key("Return")
-
-
 def open_file(veskor, case, path):
-    choose_to_open(veskor, path)
+    veskor.choose_to_open(path)
     caption = os.path.basename(path)
     document = wait_for(f"a window captioned {caption!r}",
                         lambda: next((d for d in veskor.documents() if d.name == caption), None), timeout=LIVENESS)
@@ -190,7 +178,7 @@ def over_limit(veskor, scratch):
     path = os.path.join(scratch, "большы.html")
     with open(path, "wb") as big:
         big.truncate(SIZE_LIMIT + 1)  # sparse: nothing of it is read
-    choose_to_open(veskor, path)
+    veskor.choose_to_open(path)
     error = veskor.wait_window(veskor.at.ROLE_ALERT, "Veskor", timeout=LIVENESS)
     case.mark("error shown")
     said = " ".join(veskor.labels(error))

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The two encodings a document file can be in, decided as a browser decides
+// it for a page: a UTF-8 byte-order mark; else a <meta> charset declaration
+// among the first 1024 bytes; else UTF-8 when the bytes are valid UTF-8 with
+// at least one multi-byte sequence; else Windows-1251. Windows-1251 maps every
+// byte but NUL, so a file read in it is written back byte for byte.
+namespace PageEncoding {
+
+enum class Encoding { Windows1251, Utf8 };
+
+// As the user knows it: "UTF-8", "Windows-1251".
+QString name(Encoding encoding);
+
+// The encoding a label names (surrounding whitespace and case do not matter),
+// for the labels of UTF-8 and Windows-1251; UTF-16's labels mean UTF-8, as in
+// a browser, since a declaration that can be read byte by byte is not UTF-16.
+std::optional<Encoding> fromLabel(QByteArrayView label);
+
+// The declaration a browser's prescan finds in the first 1024 bytes, if it
+// names one of the two encodings.
+std::optional<Encoding> prescan(QByteArrayView bytes);
+
+// The declaration of a text as it would be found in the file written from it.
+std::optional<Encoding> declaredIn(QStringView text);
+
+// The index of the first byte that is not part of a well-formed UTF-8
+// sequence, or -1 when all are.
+qsizetype firstMalformedUtf8(QByteArrayView bytes);
+
+struct Decoded
+{
+    QString text; // one LF per line break
+    Encoding encoding = Encoding::Windows1251;
+    bool bom = false;
+    // When a byte-order mark or a declaration said UTF-8 but the bytes are
+    // not: the index of the first malformed byte, and the text is Windows-1251.
+    qsizetype malformedAt = -1;
+    bool malformedUnderBom = false;
+};
+
+// The bytes up to the first NUL; CR LF, lone CR and lone LF each become one LF.
+Decoded decode(QByteArrayView bytes);
+
+struct Encoded
+{
+    QByteArray bytes;
+    // Index into the text of the first character the encoding cannot hold
+    // (for UTF-8 only a lone surrogate), -1 if every character fits.
+    qsizetype firstUnencodable = -1;
+    qsizetype unencodableCount = 0;
+};
+
+// Every line break (LF, CR, U+2028, U+2029) becomes CR LF.
+Encoded encode(QStringView text, Encoding encoding, bool bom = false);
+
+// Line and column (from 1) of a byte as the Windows-1251 reading shows it.
+struct Place
+{
+    int line = 1;
+    int column = 1;
+};
+Place placeOf(QByteArrayView bytes, qsizetype index);
+
+}

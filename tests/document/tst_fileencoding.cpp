@@ -1,0 +1,301 @@
+#include "mdiedit.h"
+#include "modaldriver.h"
+#include "sourceeditor.h"
+#include "testhelpers.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+// A document window on files in UTF-8 and in Windows-1251: what it shows,
+// what it writes back, and what it asks when the text's declaration and the
+// file's encoding part.
+class FileEncodingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void openTypeSave_data();
+    void openTypeSave();
+    void malformedUtf8IsToldAndKept();
+    void newDocumentFollowsItsDeclaration();
+    void declarationChanged_data();
+    void declarationChanged();
+    void utf8RefusesOnlyHalfPairs();
+    void utf8CutAtNulIsSavedAsUtf8();
+
+private:
+    QString path(const QString &name) const { return dir->filePath(name); }
+    QString text() const { return form->editor()->rawText().replace(QChar::ParagraphSeparator, u'\n'); }
+    void save(ModalDriver &driver) { RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), driver); }
+    void typeAtEnd(const QString &typed)
+    {
+        form->editor()->moveCursor(QTextCursor::End);
+        typeText(form->editor(), typed);
+    }
+    void typeAtStart(const QString &typed)
+    {
+        form->editor()->moveCursor(QTextCursor::Start);
+        typeText(form->editor(), typed);
+    }
+
+    QTemporaryDir settings;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TEditForm> form;
+};
+
+namespace {
+
+const QString belarusian = u"Беларусь"_s;
+const QByteArray inUtf8 = belarusian.toUtf8();
+const QByteArray inWindows1251("\xc1\xe5\xeb\xe0\xf0\xf3\xf1\xfc");
+const QByteArray bom("\xEF\xBB\xBF");
+const QByteArray shortU("\xa2");              // "ў" in Windows-1251
+const QByteArray shortUInUtf8("\xd1\x9e");    // and in UTF-8
+
+struct Question
+{
+    QString text;
+    QStringList buttons;
+    QString defaultButton;
+};
+
+// Notes the box and answers it: a button's text, or "Enter" / "Esc".
+std::function<void(QMessageBox *)> answer(Question &seen, const QString &with)
+{
+    return [&seen, with](QMessageBox *box) {
+        seen.text = box->text();
+        const QList<QAbstractButton *> buttons = box->buttons();
+        for (const QAbstractButton *button : buttons)
+            seen.buttons << button->text();
+        seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        if (with == u"Enter"_s)
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (with == u"Esc"_s)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            clickButton(box, with);
+    };
+}
+
+}
+
+void FileEncodingTest::initTestCase()
+{
+    QVERIFY(settings.isValid());
+    keepQtSettingsIn(settings.path());
+}
+
+void FileEncodingTest::init()
+{
+    QVERIFY(freshWindow(dir, form));
+    form->editor()->setFocus();
+}
+
+void FileEncodingTest::cleanup()
+{
+    form.reset();
+    dir.reset();
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (const QWidget *window : windows)
+        QVERIFY2(!window->isVisible(), qPrintable(window->windowTitle()));
+}
+
+void FileEncodingTest::openTypeSave_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("typed"); // "ў" as the save must write it
+
+    const QByteArray meta = "<meta charset=\"utf-8\">\r\n";
+    QTest::newRow("UTF-8 with BOM") << bom + inUtf8 << belarusian << shortUInUtf8;
+    QTest::newRow("UTF-8 declared") << meta + inUtf8 << u"<meta charset=\"utf-8\">\n"_s + belarusian << shortUInUtf8;
+    QTest::newRow("UTF-8 declared, ASCII only") << meta + "<p>" << u"<meta charset=\"utf-8\">\n<p>"_s << shortUInUtf8;
+    QTest::newRow("UTF-8 undeclared") << inUtf8 + "\r\n" << belarusian + u'\n' << shortUInUtf8;
+    QTest::newRow("Windows-1251") << inWindows1251 + "\r\n" << belarusian + u'\n' << shortU;
+    QTest::newRow("Windows-1251 declared")
+        << "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">" + inWindows1251
+        << u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"_s + belarusian << shortU;
+    QTest::newRow("ASCII") << QByteArray("<p>a</p>") << u"<p>a</p>"_s << shortU;
+}
+
+void FileEncodingTest::openTypeSave()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, typed);
+
+    QVERIFY(writeBytes(path(u"page.html"_s), file));
+    form->LoadFile(path(u"page.html"_s));
+    QCOMPARE(text(), shown);
+
+    ModalDriver unchanged;
+    save(unchanged);
+    QCOMPARE(readBytes(path(u"page.html"_s)), file);
+
+    typeAtEnd(u"ў"_s);
+    ModalDriver afterTyping;
+    save(afterTyping);
+    QCOMPARE(readBytes(path(u"page.html"_s)), file + typed);
+    QVERIFY(!form->isModified());
+}
+
+void FileEncodingTest::malformedUtf8IsToldAndKept()
+{
+    const QByteArray file = "<meta charset=\"utf-8\">\r\n<p>" + inWindows1251;
+    QVERIFY(writeBytes(path(u"old.html"_s), file));
+
+    Question notice;
+    ModalDriver opening;
+    opening.onMessageBox(answer(notice, u"Enter"_s));
+    RUN_ANSWERED(form->LoadFile(path(u"old.html"_s)), opening);
+    QCOMPARE(notice.text, u"Файл «%1» абвяшчае кадыроўку UTF-8, але не ўвесь запісаны ў ёй: першы няправільны байт, "
+                          "0xC1, стаіць у радку 2, слупку 4. Каб ніводзін байт не згубіўся, файл адчынены ў кадыроўцы "
+                          "Windows-1251."_s.arg(QDir::toNativeSeparators(path(u"old.html"_s))));
+    QCOMPARE(text(), u"<meta charset=\"utf-8\">\n<p>"_s + belarusian);
+    QVERIFY(!text().contains(QChar::ReplacementCharacter));
+
+    // The file already disagreed with its declaration: keeping its bytes is what Enter does.
+    typeAtEnd(u"ў"_s);
+    Question question;
+    ModalDriver saving;
+    saving.onMessageBox(answer(question, u"Enter"_s));
+    save(saving);
+    QCOMPARE(question.text, u"Тэкст абвяшчае кадыроўку UTF-8, а файл «%1» запісаны ў кадыроўцы Windows-1251. "
+                            "У якой кадыроўцы яго захаваць?"_s.arg(QDir::toNativeSeparators(path(u"old.html"_s))));
+    QCOMPARE(question.buttons, (QStringList{u"Захаваць у UTF-8"_s, u"Захаваць у Windows-1251"_s, u"Скасаваць"_s}));
+    QCOMPARE(question.defaultButton, u"Захаваць у Windows-1251"_s);
+    QCOMPARE(readBytes(path(u"old.html"_s)), file + shortU);
+
+    // Asked once: the same declaration does not ask again.
+    typeAtEnd(u"ў"_s);
+    ModalDriver again;
+    save(again);
+    QCOMPARE(readBytes(path(u"old.html"_s)), file + shortU + shortU);
+}
+
+void FileEncodingTest::newDocumentFollowsItsDeclaration()
+{
+    typeText(form->editor(), u"<meta charset=\"utf-8\">\nў"_s);
+    ModalDriver driver;
+    driver.onFileDialog([&](QFileDialog *dialog) { enterPath(dialog, path(u"new.html"_s)); });
+    save(driver);
+    QCOMPARE(readBytes(path(u"new.html"_s)), "<meta charset=\"utf-8\">\r\n" + shortUInUtf8);
+
+    // Without its declaration the text stays in the encoding the file now has.
+    form->findChild<QAction *>(u"Clear1"_s)->trigger();
+    typeText(form->editor(), u"ў"_s);
+    ModalDriver undeclared;
+    save(undeclared);
+    QCOMPARE(readBytes(path(u"new.html"_s)), shortUInUtf8);
+}
+
+void FileEncodingTest::declarationChanged_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("declaration"); // typed at the start
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("defaultButton");
+    QTest::addColumn<QByteArray>("written"); // empty: nothing
+    QTest::addColumn<bool>("askedAgain");
+
+    const QString toUtf8 = u"<meta charset=utf-8>"_s;
+    const QString toWindows1251 = u"<meta charset=cp1251>"_s;
+    const QByteArray utf8Page = "<meta charset=utf-8>" + inUtf8;
+    QTest::newRow("Windows-1251 file, now UTF-8: Enter follows the declaration")
+        << inWindows1251 << toUtf8 << u"Enter"_s << u"Захаваць у UTF-8"_s << toUtf8.toLatin1() + inUtf8 << false;
+    QTest::newRow("Windows-1251 file, now UTF-8: kept as it was")
+        << inWindows1251 << toUtf8 << u"Захаваць у Windows-1251"_s << u"Захаваць у UTF-8"_s
+        << toUtf8.toLatin1() + inWindows1251 << false;
+    QTest::newRow("Windows-1251 file, now UTF-8: cancelled")
+        << inWindows1251 << toUtf8 << u"Esc"_s << u"Захаваць у UTF-8"_s << QByteArray() << true;
+    QTest::newRow("UTF-8 file, now Windows-1251: Enter follows the declaration")
+        << utf8Page << toWindows1251 << u"Enter"_s << u"Захаваць у Windows-1251"_s
+        << toWindows1251.toLatin1() + "<meta charset=utf-8>" + inWindows1251 << false;
+}
+
+void FileEncodingTest::declarationChanged()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, declaration);
+    QFETCH(QString, answer);
+    QFETCH(QString, defaultButton);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, askedAgain);
+
+    QVERIFY(writeBytes(path(u"page.html"_s), file));
+    form->LoadFile(path(u"page.html"_s));
+    typeAtStart(declaration);
+
+    Question question;
+    ModalDriver driver;
+    driver.onMessageBox(::answer(question, answer));
+    save(driver);
+    QVERIFY2(question.text.contains(u"Windows-1251"_s) && question.text.contains(u"UTF-8"_s), qPrintable(question.text));
+    QCOMPARE(question.defaultButton, defaultButton);
+    QCOMPARE(readBytes(path(u"page.html"_s)), written.isEmpty() ? file : written);
+    QCOMPARE(form->isModified(), written.isEmpty());
+
+    // The next save asks only if this one was not answered.
+    Question second;
+    ModalDriver next;
+    if (askedAgain)
+        next.onMessageBox(::answer(second, u"Esc"_s));
+    save(next);
+}
+
+void FileEncodingTest::utf8RefusesOnlyHalfPairs()
+{
+    const QByteArray file = "<meta charset=utf-8>\r\n";
+    QVERIFY(writeBytes(path(u"page.html"_s), file));
+    form->LoadFile(path(u"page.html"_s));
+
+    form->editor()->moveCursor(QTextCursor::End);
+    form->PasteText(u"łž€😀"_s);
+    ModalDriver anyCharacter;
+    save(anyCharacter);
+    QCOMPARE(readBytes(path(u"page.html"_s)), file + u"łž€😀"_s.toUtf8());
+
+    form->editor()->moveCursor(QTextCursor::End);
+    form->PasteText(u"\nab"_s + QChar(0xD83D) + u"c"_s);
+    Question refusal;
+    ModalDriver halfPair;
+    halfPair.onMessageBox(answer(refusal, u"Enter"_s));
+    save(halfPair);
+    QCOMPARE(refusal.text, u"Файл «%1» не захаваны: у радку 3, слупку 3 стаіць палова пары сурагатаў (U+D83D), якую "
+                           "нельга запісаць ні ў якой кадыроўцы. Такіх знакаў у тэксце: 1. Выдаліце іх і захавайце зноў."_s
+                               .arg(QDir::toNativeSeparators(path(u"page.html"_s))));
+    QCOMPARE(form->editor()->selectedRawText(), QString(QChar(0xD83D)));
+    QCOMPARE(readBytes(path(u"page.html"_s)), file + u"łž€😀"_s.toUtf8());
+    QVERIFY(form->isModified());
+}
+
+void FileEncodingTest::utf8CutAtNulIsSavedAsUtf8()
+{
+    QVERIFY(writeBytes(path(u"cut.html"_s), inUtf8 + QByteArray("\0rest", 5)));
+    Question told;
+    ModalDriver opening;
+    opening.onMessageBox(answer(told, u"Enter"_s));
+    RUN_ANSWERED(form->LoadFile(path(u"cut.html"_s)), opening);
+    QVERIFY2(told.text.contains(u"NUL"_s), qPrintable(told.text));
+    QCOMPARE(text(), belarusian);
+
+    ModalDriver saving;
+    saving.onFileDialog([&](QFileDialog *dialog) { enterPath(dialog, path(u"whole.html"_s)); });
+    RUN_ANSWERED(form->findChild<QAction *>(u"SaveAs1"_s)->trigger(), saving);
+    QCOMPARE(readBytes(path(u"whole.html"_s)), inUtf8);
+}
+
+QTEST_MAIN(FileEncodingTest)
+#include "tst_fileencoding.moc"
