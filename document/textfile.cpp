@@ -1,73 +1,25 @@
 #include "textfile.h"
 
 #include "cp1251.h"
+#include "fileerrors.h"
+#include "filewriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
-QString systemReason(int error)
-{
-    switch (error) {
-    case ENOENT: return QStringLiteral("няма такога файла або папкі");
-    case EACCES:
-    case EPERM: return QStringLiteral("няма дазволу");
-    case EISDIR: return QStringLiteral("гэта папка, а не файл");
-    case ENOTDIR: return QStringLiteral("частка шляху не з'яўляецца папкай");
-    case ENOSPC: return QStringLiteral("на дыску няма месца");
-    case EROFS: return QStringLiteral("дыск даступны толькі для чытання");
-    case EFBIG: return QStringLiteral("файл занадта вялікі");
-    case ENAMETOOLONG: return QStringLiteral("задоўгая назва");
-    case EBUSY: return QStringLiteral("файл заняты іншай праграмай");
-    case EIO: return QStringLiteral("памылка ўводу-вываду");
-#ifdef EDQUOT
-    case EDQUOT: return QStringLiteral("перавышана дыскавая квота");
-#endif
-    default: return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
-QString readError(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Не ўдалося прачытаць файл «%1»: %2.").arg(QDir::toNativeSeparators(path), reason);
-}
-
-QString writeError(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Не ўдалося запісаць файл «%1»: %2.").arg(QDir::toNativeSeparators(path), reason);
-}
-
-// errno is the only portable carrier of the system's reason; Qt's own texts are English.
-QString lastReason(const QFileDevice &file)
-{
-    const int error = errno;
-    return error != 0 ? systemReason(error) : file.errorString();
-}
+using FileErrors::lastReason;
+using FileErrors::readError;
+using FileErrors::systemReason;
 
 // Every kind of break the editor can hold is written as CR LF.
 bool isLineBreak(QChar ch)
 {
     return ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
-}
-
-// The failures a user can do something about are named before the system is asked.
-QString writeObstacle(const QString &path)
-{
-    const QFileInfo target(path);
-    if (target.isDir())
-        return systemReason(EISDIR);
-    const QFileInfo folder(target.absolutePath());
-    if (!folder.exists())
-        return QStringLiteral("папкі «%1» няма").arg(QDir::toNativeSeparators(folder.filePath()));
-    if (!folder.isDir())
-        return QStringLiteral("«%1» — файл, а не папка").arg(QDir::toNativeSeparators(folder.filePath()));
-    return {};
 }
 
 }
@@ -165,43 +117,7 @@ TextFile::ReadResult TextFile::read(const QString &path)
 
 TextFile::WriteResult TextFile::write(const QString &path, const QByteArray &bytes)
 {
-    WriteResult result;
-    if (const QString obstacle = writeObstacle(path); !obstacle.isEmpty()) {
-        result.error = writeError(path, obstacle);
-        return result;
-    }
-
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = writeError(path, lastReason(file));
-        return result;
-    }
-    errno = 0;
-    const qint64 written = file.write(bytes);
-    QString reason;
-    // QSaveFile would commit the truncated file.
-    if (written != bytes.size()) {
-        reason = errno != 0 ? systemReason(errno)
-                            : QStringLiteral("запісана толькі %1 з %2 байтаў").arg(qMax<qint64>(written, 0)).arg(bytes.size());
-    } else {
-        // Qt 6.4's commit() replaces the file even when flushing its write buffer fails, as on a full disk.
-        errno = 0;
-        if (!file.flush())
-            reason = lastReason(file);
-    }
-    if (!reason.isEmpty()) {
-        file.cancelWriting();
-        result.error = writeError(path, reason);
-        return result;
-    }
-    errno = 0;
-    if (!file.commit()) {
-        result.error = writeError(path, lastReason(file));
-        return result;
-    }
-    result.ok = true;
-    return result;
+    return FileWriter::write(path, bytes);
 }
 
 QString TextFile::unencodableMessage(const QString &path, char32_t ch, int line, int column, qsizetype count)
