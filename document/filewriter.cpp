@@ -12,9 +12,11 @@
 #include "inplacewriter.h"
 #include "posixio.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #else
 #include <QSaveFile>
 #endif
@@ -83,9 +85,27 @@ bool stickyFolderForbidsRename(const Target &target)
         && folder.st_uid != saver && target.status.st_uid != saver;
 }
 
+// Root's right to give files away is tried on the new file; anyone else may keep
+// only their own user and give only a group they are in.
+bool ownerCanBeGiven(const Target &target)
+{
+    const uid_t saver = ::geteuid();
+    if (saver == 0)
+        return true;
+    if (target.status.st_uid != saver)
+        return false;
+    if (target.status.st_gid == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(size_t(std::max(count, 0)));
+    return count > 0 && ::getgroups(count, groups.data()) == count
+        && std::find(groups.begin(), groups.end(), target.status.st_gid) != groups.end();
+}
+
 bool replaceLosesSomething(const Target &target)
 {
-    return target.status.st_nlink > 1 || stickyFolderForbidsRename(target) || !roomForTemporaryName(target);
+    return target.status.st_nlink > 1 || !ownerCanBeGiven(target) || stickyFolderForbidsRename(target)
+        || !roomForTemporaryName(target);
 }
 
 enum class Replaced { Done, NotKept };
