@@ -90,7 +90,7 @@ int PosixIo::createUnique(const QString &folder, const QByteArray &stem, mode_t 
         QByteArray name = prefix;
         for (int i = 0; i < 6; ++i)
             name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             path = QFile::decodeName(name);
             return fd;

@@ -50,7 +50,7 @@ bool syncFolder(const QString &folder);
 // The longest name the folder's file system takes, in bytes.
 qint64 nameMax(const QString &folder);
 
-// Creates a new file `<stem><six random letters>` in `folder` with `mode`, open for writing;
+// Creates a new file `<stem><six random letters>` in `folder` with `mode`, open for reading and writing;
 // returns the descriptor (or -1 with errno) and its path.
 int createUnique(const QString &folder, const QByteArray &stem, mode_t mode, QString &path);
 
