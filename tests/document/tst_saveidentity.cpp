@@ -32,6 +32,8 @@ private slots:
     void initTestCase();
     void identity_data();
     void identity();
+    void killedMidSave_data();
+    void killedMidSave();
 
 private:
     QString skipReason;
@@ -356,6 +358,67 @@ void SaveIdentityTest::identity()
     QCOMPARE(aclOf(file), aclBefore);
     QCOMPARE(attributesOf(file), attributesBefore);
     QCOMPARE(folderEntries(dir), entriesBefore);
+}
+
+void SaveIdentityTest::killedMidSave_data()
+{
+    QTest::addColumn<bool>("hardLink");
+    QTest::newRow("replace") << false;
+    QTest::newRow("in place") << true;
+}
+
+// Killed at any moment, a save leaves the old bytes or the new ones whole in the
+// file, or, written in place, the old ones whole in the copy beside it.
+void SaveIdentityTest::killedMidSave()
+{
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    QFETCH(bool, hardLink);
+    const QByteArray before = QByteArray("<p>old</p>\r\n").repeated(3 * 1024 * 1024);
+    const QByteArray after = QByteArray("<p>new!</p>\r\n").repeated(3 * 1024 * 1024);
+    QMap<QString, int> outcomes;
+    for (int delay : {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512}) {
+        const QString dir = scratch->filePath(u"killed-%1"_s.arg(++rows));
+        QVERIFY(QDir().mkpath(dir));
+        const QString file = QDir(dir).filePath(u"page.html"_s);
+        QVERIFY(writeBytes(file, before));
+        if (hardLink)
+            QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(file + u".link"_s).constData()), 0);
+
+        QProcess save;
+        save.start(QStringLiteral(VESKOR_SAVE_HELPER), {file});
+        QVERIFY(save.waitForStarted());
+        save.write(after);
+        save.closeWriteChannel();
+        while (save.bytesToWrite() > 0 && save.state() == QProcess::Running)
+            save.waitForBytesWritten(1000);
+        // Struck once the save has begun to write: a new file beside, or the file itself.
+        const QStringList entries = folderEntries(dir);
+        const struct stat untouched = statusOf(file);
+        const auto begun = [&] {
+            return hardLink ? statusOf(file).st_mtim.tv_nsec != untouched.st_mtim.tv_nsec : folderEntries(dir) != entries;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (save.state() == QProcess::Running && waited.elapsed() < 10000 && !begun())
+            QTest::qSleep(0);
+        QTest::qSleep(delay);
+        save.kill();
+        QVERIFY(save.waitForFinished());
+
+        const QByteArray now = readBytes(file);
+        QString outcome = now == before ? u"old"_s : now == after ? u"new"_s : QString();
+        if (outcome.isEmpty()) {
+            QVERIFY2(hardLink, qPrintable(u"the file was left with %1 bytes of neither text"_s.arg(now.size())));
+            const QStringList copies = QDir(dir).entryList({u"page.html~*"_s}, QDir::Files | QDir::Hidden);
+            QVERIFY2(copies.size() == 1, qPrintable(copies.join(u' ')));
+            QVERIFY(readBytes(QDir(dir).filePath(copies.constFirst())) == before);
+            outcome = u"old in the copy"_s;
+        }
+        ++outcomes[outcome];
+    }
+    for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
+        qInfo("%s: %d", qPrintable(it.key()), it.value());
 }
 
 QTEST_GUILESS_MAIN(SaveIdentityTest)
