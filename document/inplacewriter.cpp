@@ -95,6 +95,7 @@ TextFile::WriteResult InPlaceWriter::write(const QString &shownPath, const QStri
         return result;
     }
 
+    errno = 0;
     const qint64 written = PosixIo::writeAll(fd.get(), bytes, 0);
     if (written == bytes.size() && ::ftruncate(fd.get(), bytes.size()) == 0 && ::fsync(fd.get()) == 0) {
         // Writing drops setuid and setgid; who may set them again does.
