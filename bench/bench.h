@@ -56,5 +56,6 @@ void registerLoadCases();
 void registerEditCases();
 void registerLongLineCases();
 void registerProcessCases();
+void registerWriteCases();
 
 }

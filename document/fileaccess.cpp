@@ -9,10 +9,8 @@
 #include <unistd.h>
 #endif
 
-namespace {
-
 #ifdef Q_OS_UNIX
-FileAccess::Kind kindOf(mode_t mode)
+FileAccess::Kind FileAccess::kindOf(unsigned mode)
 {
     using Kind = FileAccess::Kind;
     if (S_ISREG(mode))
@@ -29,8 +27,6 @@ FileAccess::Kind kindOf(mode_t mode)
 }
 #endif
 
-}
-
 FileAccess::Kind FileAccess::kindOf(const QFileInfo &info)
 {
     if (info.isFile())
@@ -38,7 +34,7 @@ FileAccess::Kind FileAccess::kindOf(const QFileInfo &info)
 #ifdef Q_OS_UNIX
     struct stat status;
     if (stat(QFile::encodeName(info.filePath()).constData(), &status) == 0)
-        return ::kindOf(status.st_mode);
+        return kindOf(unsigned(status.st_mode));
 #endif
     return info.isDir() ? Kind::Folder : Kind::Other;
 }
@@ -48,7 +44,7 @@ FileAccess::Kind FileAccess::kindOf(const QFile &file)
 #ifdef Q_OS_UNIX
     struct stat status;
     if (fstat(file.handle(), &status) == 0)
-        return ::kindOf(status.st_mode);
+        return kindOf(unsigned(status.st_mode));
 #else
     Q_UNUSED(file);
 #endif

@@ -11,6 +11,10 @@ namespace FileAccess {
 
 enum class Kind { Regular, Folder, Pipe, Socket, Device, Other };
 
+#ifdef Q_OS_UNIX
+// Of a mode as stat() gives it.
+Kind kindOf(unsigned mode);
+#endif
 // By the name alone: nothing is opened, since opening some devices already does something.
 Kind kindOf(const QFileInfo &info);
 // Of the opened file itself, which may not be what the name stood for a moment before.

@@ -1,70 +1,22 @@
 #include "textfile.h"
 
 #include "fileaccess.h"
+#include "fileerrors.h"
+#include "filewriter.h"
 #include "memorybudget.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
-#include <cstring>
-
 
 namespace {
 
-QString systemReason(int error)
-{
-    switch (error) {
-    case ENOENT: return QStringLiteral("няма такога файла або папкі");
-    case EACCES:
-    case EPERM: return QStringLiteral("няма дазволу");
-    case EISDIR: return QStringLiteral("гэта папка, а не файл");
-    case ENOTDIR: return QStringLiteral("частка шляху не з'яўляецца папкай");
-    case ENOSPC: return QStringLiteral("на дыску няма месца");
-    case EROFS: return QStringLiteral("дыск даступны толькі для чытання");
-    case EFBIG: return QStringLiteral("файл занадта вялікі");
-    case ENAMETOOLONG: return QStringLiteral("задоўгая назва");
-    case EBUSY: return QStringLiteral("файл заняты іншай праграмай");
-    case EIO: return QStringLiteral("памылка ўводу-вываду");
-#ifdef EDQUOT
-    case EDQUOT: return QStringLiteral("перавышана дыскавая квота");
-#endif
-    default: return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
-QString readError(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Не ўдалося прачытаць файл «%1»: %2.").arg(QDir::toNativeSeparators(path), reason);
-}
-
-QString writeError(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Не ўдалося запісаць файл «%1»: %2.").arg(QDir::toNativeSeparators(path), reason);
-}
-
-// errno is the only portable carrier of the system's reason; Qt's own texts are English.
-QString lastReason(const QFileDevice &file)
-{
-    const int error = errno;
-    return error != 0 ? systemReason(error) : file.errorString();
-}
-
-// Empty for a regular file; else what it is instead, as a reason.
-QString notRegularReason(FileAccess::Kind kind)
-{
-    switch (kind) {
-    case FileAccess::Kind::Regular: return {};
-    case FileAccess::Kind::Folder: return systemReason(EISDIR);
-    case FileAccess::Kind::Pipe: return QStringLiteral("гэта іменаваны канал (FIFO), а не звычайны файл");
-    case FileAccess::Kind::Socket: return QStringLiteral("гэта сокет, а не звычайны файл");
-    case FileAccess::Kind::Device: return QStringLiteral("гэта прылада, а не звычайны файл");
-    case FileAccess::Kind::Other: break;
-    }
-    return QStringLiteral("гэта не звычайны файл");
-}
+using FileErrors::lastReason;
+using FileErrors::notRegularReason;
+using FileErrors::readError;
+using FileErrors::systemReason;
 
 qint64 memoryNeeded(qint64 size)
 {
@@ -111,20 +63,6 @@ QString malformedNotice(const QString &path, QByteArrayView bytes, qsizetype at,
              QStringLiteral("%1").arg(uint(static_cast<unsigned char>(bytes[at])), 2, 16, QLatin1Char('0')).toUpper())
         .arg(place.line)
         .arg(place.column);
-}
-
-// The failures a user can do something about are named before the system is asked.
-QString writeObstacle(const QString &path)
-{
-    const QFileInfo target(path);
-    if (target.isDir())
-        return systemReason(EISDIR);
-    const QFileInfo folder(target.absolutePath());
-    if (!folder.exists())
-        return QStringLiteral("папкі «%1» няма").arg(QDir::toNativeSeparators(folder.filePath()));
-    if (!folder.isDir())
-        return QStringLiteral("«%1» — файл, а не папка").arg(QDir::toNativeSeparators(folder.filePath()));
-    return {};
 }
 
 }
@@ -208,43 +146,7 @@ QString TextFile::outOfMemoryError(const QString &path, qint64 size)
 
 TextFile::WriteResult TextFile::write(const QString &path, const QByteArray &bytes)
 {
-    WriteResult result;
-    if (const QString obstacle = writeObstacle(path); !obstacle.isEmpty()) {
-        result.error = writeError(path, obstacle);
-        return result;
-    }
-
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = writeError(path, lastReason(file));
-        return result;
-    }
-    errno = 0;
-    const qint64 written = file.write(bytes);
-    QString reason;
-    // QSaveFile would commit the truncated file.
-    if (written != bytes.size()) {
-        reason = errno != 0 ? systemReason(errno)
-                            : QStringLiteral("запісана толькі %1 з %2 байтаў").arg(qMax<qint64>(written, 0)).arg(bytes.size());
-    } else {
-        // Qt 6.4's commit() replaces the file even when flushing its write buffer fails, as on a full disk.
-        errno = 0;
-        if (!file.flush())
-            reason = lastReason(file);
-    }
-    if (!reason.isEmpty()) {
-        file.cancelWriting();
-        result.error = writeError(path, reason);
-        return result;
-    }
-    errno = 0;
-    if (!file.commit()) {
-        result.error = writeError(path, lastReason(file));
-        return result;
-    }
-    result.ok = true;
-    return result;
+    return FileWriter::write(path, bytes);
 }
 
 TextFile::SaveResult TextFile::save(const QString &path, QStringView text, PageEncoding::Encoding encoding, bool bom)

@@ -78,7 +78,8 @@ struct WriteResult
     QString error; // Belarusian, names the path and the reason; empty when ok
 };
 
-// Replaces the file atomically: on any failure the old content stays whole.
+// Writes the file so that it stays what it was (links, owner, mode, ACL,
+// attributes; see FileWriter): on any failure the old content stays whole.
 WriteResult write(const QString &path, const QByteArray &bytes);
 
 // The first character of a text that the file format cannot hold.

@@ -45,6 +45,8 @@ public:
     enum class Fault {
         DiskFull, // the new text fits in Qt's write buffer, so the disk refuses it only when that is flushed
         ShortWrite, // the new text is larger than the buffer: the disk takes part of it
+        DiskFullInPlace, // as DiskFull and ShortWrite, in a file with a second hard link, which is written in place
+        ShortWriteInPlace,
         ParentIsFile,
         TargetIsFolder,
         ReadOnlyTarget,
@@ -113,9 +115,14 @@ bool isChild()
     return qEnvironmentVariableIsSet(childVariable);
 }
 
+bool writesInPlace(Fault fault)
+{
+    return fault == Fault::DiskFullInPlace || fault == Fault::ShortWriteInPlace;
+}
+
 bool needsSmallDisk(Fault fault)
 {
-    return fault == Fault::DiskFull || fault == Fault::ShortWrite;
+    return fault == Fault::DiskFull || fault == Fault::ShortWrite || writesInPlace(fault);
 }
 
 bool needsPermissions(Fault fault)
@@ -138,8 +145,10 @@ QString pastedText(Fault fault)
 {
     switch (fault) {
     case Fault::DiskFull:
+    case Fault::DiskFullInPlace:
         return u"<p>текст</p>\n"_s.repeated(1000); // 14 000 bytes: more than the disk has left, less than Qt's buffer
     case Fault::ShortWrite:
+    case Fault::ShortWriteInPlace:
         return u"<p>текст</p>\n"_s.repeated(5000);
     case Fault::Unencodable:
         return u"Мір ✓\n<p>"_s;
@@ -169,6 +178,17 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
             entries[name] = "<unreadable>";
     }
     return entries;
+}
+
+bool addHardLink(const QString &file, const QString &link)
+{
+#ifdef Q_OS_UNIX
+    return ::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()) == 0;
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(link);
+    return false; // the rows that need one run only where a small disk can be mounted
+#endif
 }
 
 // Gives the owner back what a row took away, so the folder can go.
@@ -240,6 +260,8 @@ void SaveFaultsTest::faults_data()
 
     QTest::newRow("Save, disk full") << u"Save1"_s << Fault::DiskFull << u"page.html"_s << true << Then::Error << u"page.html"_s << noSpace << u"page.html"_s << false;
     QTest::newRow("Save, short write") << u"Save1"_s << Fault::ShortWrite << u"page.html"_s << true << Then::Error << u"page.html"_s << noSpace << u"page.html"_s << false;
+    QTest::newRow("Save, disk full in place") << u"Save1"_s << Fault::DiskFullInPlace << u"page.html"_s << true << Then::Error << u"page.html"_s << noSpace << u"page.html"_s << false;
+    QTest::newRow("Save, short write in place") << u"Save1"_s << Fault::ShortWriteInPlace << u"page.html"_s << true << Then::Error << u"page.html"_s << noSpace << u"page.html"_s << false;
     QTest::newRow("Save, parent path a file") << u"Save1"_s << Fault::ParentIsFile << u"sub/page.html"_s << true << Then::Error << u"sub"_s << notAFolder << u"sub/page.html"_s << false;
     QTest::newRow("Save, target a folder") << u"Save1"_s << Fault::TargetIsFolder << u"page.html"_s << true << Then::Error << u"page.html"_s << isFolder << u"page.html"_s << false;
     QTest::newRow("Save, read-only target") << u"Save1"_s << Fault::ReadOnlyTarget << u"page.html"_s << true << Then::Error << u"page.html"_s << noAccess << u"page.html"_s << false;
@@ -251,6 +273,7 @@ void SaveFaultsTest::faults_data()
 
     QTest::newRow("Save as, disk full") << u"SaveAs1"_s << Fault::DiskFull << u"page.html"_s << true << Then::Error << u"page.html"_s << noSpace << u"page.html"_s << false;
     QTest::newRow("Save as, short write") << u"SaveAs1"_s << Fault::ShortWrite << u"new.html"_s << false << Then::Error << u"new.html"_s << noSpace << u"new.html"_s << false;
+    QTest::newRow("Save as, short write in place") << u"SaveAs1"_s << Fault::ShortWriteInPlace << u"page.html"_s << true << Then::Error << u"page.html"_s << noSpace << u"page.html"_s << false;
     QTest::newRow("Save as, parent path a file") << u"SaveAs1"_s << Fault::ParentIsFile << u"notes.txt/page.html"_s << false << Then::Refusal << u"notes.txt"_s << u"няма"_s << QString() << false;
     QTest::newRow("Save as, target a folder") << u"SaveAs1"_s << Fault::TargetIsFolder << u"page"_s << false << Then::Error << u"page.txt"_s << isFolder << u"page.txt"_s << false;
     QTest::newRow("Save as, read-only folder") << u"SaveAs1"_s << Fault::ReadOnlyFolder << u"locked/new.html"_s << false << Then::Error << u"locked/new.html"_s << noAccess << u"locked/new.html"_s << false;
@@ -297,6 +320,8 @@ void SaveFaultsTest::prepare(Fault fault, const QString &command, const QString 
     QVERIFY(QDir().mkpath(parent));
     if (exists || command == u"Save1"_s)
         QVERIFY(writeBytes(path(target), oldBytes));
+    if (writesInPlace(fault))
+        QVERIFY(addHardLink(path(target), path(u"other.html"_s)));
     if (fault == Fault::TargetIsFolder && command != u"Save1"_s)
         QVERIFY(QDir().mkpath(path(QFileInfo(target).completeBaseName() + (command == u"SaveAs1"_s ? u".txt"_s : u".dll"_s))));
     if (fault == Fault::OverSizeLimit) {
@@ -516,6 +541,12 @@ void SaveFaultsTest::faults()
         QCOMPARE(form->isModified(), !done);
         if (done)
             expected[boundTo] = save ? typedBytes + oldBytes : typedBytes;
+    }
+    // The old bytes are back in the file, and the copy they came from is where the message says.
+    if (writesInPlace(fault)) {
+        const QRegularExpressionMatch copy = QRegularExpression(u"копія захоўваецца ў «([^»]+)»"_s).match(message);
+        QVERIFY2(copy.hasMatch(), qPrintable(message));
+        expected[QDir(folder).relativeFilePath(QDir::fromNativeSeparators(copy.captured(1)))] = oldBytes;
     }
     QCOMPARE(snapshot(folder), expected);
 }

@@ -1,0 +1,114 @@
+#include "inplacewriter.h"
+
+#include "fileerrors.h"
+#include "fileidentity.h"
+#include "posixio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using FileErrors::systemReason;
+using FileErrors::writeError;
+using PosixIo::Descriptor;
+
+namespace {
+
+struct Copy
+{
+    Descriptor fd;
+    QString path;
+    QString failure; // why no copy could be made, when fd is not valid
+};
+
+// "<name>~" cut to leave room for six random letters, at a character's boundary.
+QByteArray copyStem(const QString &name, qint64 nameMax)
+{
+    QString stem = name;
+    while (!stem.isEmpty() && QFile::encodeName(stem).size() + 7 > nameMax)
+        stem.chop(stem.size() >= 2 && stem.at(stem.size() - 1).isLowSurrogate() ? 2 : 1);
+    return QFile::encodeName(stem) + '~';
+}
+
+bool copyInto(const QString &folder, const QString &name, int from, qint64 size, Copy &copy)
+{
+    copy.fd = Descriptor();
+    Descriptor fd(PosixIo::createUnique(folder, copyStem(name, PosixIo::nameMax(folder)), S_IRUSR | S_IWUSR, copy.path));
+    if (!fd.isValid())
+        return false;
+    if (PosixIo::copyAll(from, fd.get(), size) && ::fsync(fd.get()) == 0 && PosixIo::syncFolder(folder)) {
+        copy.fd = std::move(fd);
+        return true;
+    }
+    const int error = errno;
+    ::unlink(QFile::encodeName(copy.path).constData());
+    errno = error;
+    return false;
+}
+
+// Beside the file where its folder lets us, otherwise in the user's cache folder.
+Copy copyOldBytes(const QString &target, int fd, qint64 size)
+{
+    Copy copy;
+    const QFileInfo info(target);
+    if (copyInto(info.absolutePath(), info.fileName(), fd, size, copy))
+        return copy;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cache.isEmpty() && QDir().mkpath(cache) && copyInto(cache, info.fileName(), fd, size, copy))
+        return copy;
+    copy.failure = QStringLiteral("не ўдалося захаваць копію ранейшага зместу ні побач з ім, ні ў «%1» (%2); файл не зменены")
+                       .arg(QDir::toNativeSeparators(cache), systemReason(errno));
+    return copy;
+}
+
+bool putBack(int fd, const Copy &copy, qint64 size)
+{
+    return PosixIo::copyAll(copy.fd.get(), fd, size) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+}
+
+}
+
+TextFile::WriteResult InPlaceWriter::write(const QString &shownPath, const QString &target, const QByteArray &bytes)
+{
+    TextFile::WriteResult result;
+    // Not blocking on a FIFO put in the file's place since it was looked at.
+    Descriptor fd(::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
+    struct stat original {};
+    if (!fd.isValid() || ::fstat(fd.get(), &original) != 0) {
+        result.error = writeError(shownPath, systemReason(errno));
+        return result;
+    }
+    if (!S_ISREG(original.st_mode)) {
+        result.error = writeError(shownPath, FileErrors::notRegularReason(FileAccess::kindOf(original.st_mode)));
+        return result;
+    }
+
+    const Copy copy = copyOldBytes(target, fd.get(), original.st_size);
+    if (!copy.fd.isValid()) {
+        result.error = writeError(shownPath, copy.failure);
+        return result;
+    }
+
+    errno = 0;
+    const qint64 written = PosixIo::writeAll(fd.get(), bytes, 0);
+    if (written == bytes.size() && ::ftruncate(fd.get(), bytes.size()) == 0 && ::fsync(fd.get()) == 0) {
+        // Writing drops setuid and setgid; who may set them again does.
+        FileIdentity::keepMode(fd.get(), original);
+        ::unlink(QFile::encodeName(copy.path).constData());
+        result.ok = true;
+        return result;
+    }
+    const QString reason = errno != 0 ? systemReason(errno) : FileErrors::shortWriteReason(written, bytes.size());
+    const QString copyPath = QDir::toNativeSeparators(copy.path);
+    const QString after = putBack(fd.get(), copy, original.st_size)
+        ? QStringLiteral(" Ранейшы змест вернуты ў файл; яго копія захоўваецца ў «%1».").arg(copyPath)
+        : QStringLiteral(" Ранейшы змест вярнуць у файл не ўдалося: ён захоўваецца ў «%1».").arg(copyPath);
+    result.error = writeError(shownPath, reason) + after;
+    return result;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "textfile.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Writing into the file itself, for a file that a replace would change in what
+// other names or users see. A copy of the old bytes is flushed to disk first,
+// so at any moment the old bytes are whole in the file or in the copy.
+namespace InPlaceWriter {
+
+// `target` is the regular file to write (links resolved); messages name `shownPath`.
+TextFile::WriteResult write(const QString &shownPath, const QString &target, const QByteArray &bytes);
+
+}
