@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Veskor in Release with its benchmarks and runs them on the offscreen platform.
+# Builds Veskor in Release with its benchmarks (build-bench/) and runs them on the offscreen platform.
 # Usage: ./bench.sh [--smoke] [Google Benchmark options, e.g. --benchmark_filter=load]
 #   --smoke  small documents and one iteration each: proves every case runs, in seconds.
 set -euo pipefail
@@ -9,7 +9,7 @@ veskor_build "$VESKOR_ROOT/build-bench" -DCMAKE_BUILD_TYPE=Release -DVESKOR_WERR
     -DVESKOR_BUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF
 
 export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-chmod 700 "$XDG_RUNTIME_DIR"
+veskor_runtime_dir
 echo "bench: $(nproc) cores, platform $QT_QPA_PLATFORM"
-exec "$VESKOR_ROOT/build-bench/bench/veskor_bench" "$@"
+# Not exec: the runtime folder is removed when this script ends.
+"$VESKOR_ROOT/build-bench/bench/veskor_bench" "$@"

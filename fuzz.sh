@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Runs every fuzzer for a while: ./fuzz.sh [seconds per fuzzer, default 60]
-# Builds with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds the fuzzers alone (build-fuzz/) with clang's libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
-veskor_install "${VESKOR_BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
+# The distribution's default clang and the sanitizer and libFuzzer runtimes of that same version.
+veskor_install "${VESKOR_BUILD_PACKAGES[@]}" clang libclang-rt-dev
 seconds=${1:-60}
 build="$VESKOR_ROOT/build-fuzz"
 veskor_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DVESKOR_FUZZ=ON -DVESKOR_SANITIZE=ON
+    -DVESKOR_FUZZ=ON -DVESKOR_SANITIZE=ON -- fuzzers
 # Leaks are still found, except what the system libraries keep until exit.
 export LSAN_OPTIONS=suppressions=$VESKOR_ROOT/tests/sanitizers/lsan.supp:print_suppressions=0
 for fuzzer in "$build"/tests/fuzz/*_fuzzer; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Veskor with its tests and runs every test:
-# once in a normal build, once more with AddressSanitizer and UndefinedBehaviorSanitizer.
-# Between the two, one quick round of the benchmarks proves they still build and run.
+# once in a Debug build (build-debug/), once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-sanitize/). Between the two, one quick round
+# of the benchmarks (build-bench/) proves they still build and run.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 VESKOR_TEST_PACKAGES=(xvfb xauth xdotool x11-xkb-utils xclip imagemagick desktop-file-utils appstream
@@ -9,11 +10,10 @@ VESKOR_TEST_PACKAGES=(xvfb xauth xdotool x11-xkb-utils xclip imagemagick desktop
 veskor_install "${VESKOR_BUILD_PACKAGES[@]}" "${VESKOR_TEST_PACKAGES[@]}"
 
 export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-chmod 700 "$XDG_RUNTIME_DIR"
+veskor_runtime_dir
 
-veskor_build "$VESKOR_ROOT/build" -DCMAKE_BUILD_TYPE=Debug -DVESKOR_WERROR=ON
-(cd "$VESKOR_ROOT/build" && ctest --output-on-failure --parallel "$(nproc)")
+veskor_build "$VESKOR_ROOT/build-debug" -DCMAKE_BUILD_TYPE=Debug -DVESKOR_WERROR=ON
+(cd "$VESKOR_ROOT/build-debug" && ctest --output-on-failure --parallel "$(nproc)")
 
 # Timings of a smoke round mean nothing; only a crash or a failed case fails it.
 "$VESKOR_ROOT/bench.sh" --smoke

@@ -1,5 +1,5 @@
 #include "bench.h"
-#include "windows.h"
+#include "benchwindows.h"
 
 #include "mdiedit.h"
 #include "textfile.h"

@@ -37,6 +37,7 @@ private:
 
 void watchForFirstPaint()
 {
+    Probes::quietInSmokeRound();
     qApp->installEventFilter(new FirstPaint);
 }
 

@@ -1,6 +1,7 @@
 // The benchmarks of Veskor against what Qt alone does, side by side in one run.
 // Usage: veskor_bench [--smoke] [Google Benchmark options, e.g. --benchmark_filter=load]
 #include "bench.h"
+#include "probes.h"
 #include "report.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
+    Probes::quietInSmokeRound();
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--memory-child"))
         return Bench::measureLoadMemory(arguments.at(2), arguments.at(3));
@@ -25,6 +27,8 @@ int main(int argc, char *argv[])
             rest.push_back(argv[i]);
     }
     Bench::setScale(scale);
+    if (scale.smoke)
+        Probes::markSmokeRound();
     int restCount = int(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))

@@ -110,3 +110,28 @@ qint64 Probes::monotonicNanoseconds()
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
+
+namespace {
+
+constexpr char smokeRoundVariable[] = "VESKOR_BENCH_SMOKE_ROUND";
+QtMessageHandler qtMessageHandler = nullptr;
+
+void dropSizeHintsNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message != QLatin1String("This plugin does not support propagateSizeHints()"))
+        qtMessageHandler(type, context, message);
+}
+
+}
+
+void Probes::markSmokeRound()
+{
+    qputenv(smokeRoundVariable, "1");
+    quietInSmokeRound();
+}
+
+void Probes::quietInSmokeRound()
+{
+    if (!qtMessageHandler && qEnvironmentVariableIsSet(smokeRoundVariable))
+        qtMessageHandler = qInstallMessageHandler(dropSizeHintsNotes);
+}

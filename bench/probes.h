@@ -61,4 +61,9 @@ bool resetPeakResident();
 // A steady clock that other processes share, so a child can report when it got somewhere.
 qint64 monotonicNanoseconds();
 
+// A smoke round, marked for this process and the programs it starts, drops the offscreen
+// platform's note at every window shown, which would only bury which cases ran.
+void markSmokeRound();
+void quietInSmokeRound();
+
 }

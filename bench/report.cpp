@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "bench.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -27,6 +29,9 @@ PairReporter::PairReporter(std::vector<std::pair<std::string, double>> goals)
 bool PairReporter::ReportContext(const Context &context)
 {
     std::fprintf(stderr, "bench: %d cores at %.0f MHz\n", context.cpu_info.num_cpus, context.cpu_info.cycles_per_second / 1e6);
+    if (Bench::scale().smoke)
+        std::fprintf(stderr, "bench: smoke round: small documents, one round; it proves that every case runs, "
+                             "and its timings judge nothing\n");
     return true;
 }
 
@@ -67,7 +72,33 @@ const PairReporter::Round &PairReporter::median(const Rounds &rounds)
     return *sorted[(sorted.size() - 1) / 2];
 }
 
+std::string PairReporter::error(const Round &failed)
+{
+    return failed.veskor.measured ? failed.reference.error : failed.veskor.error;
+}
+
 void PairReporter::Finalize()
+{
+    if (Bench::scale().smoke)
+        reportSmoke();
+    else
+        reportGoals();
+    std::fflush(stdout);
+}
+
+void PairReporter::reportSmoke() const
+{
+    int ran = 0;
+    for (const auto &[name, rounds] : cases) {
+        if (const Round *failed = unmeasured(rounds))
+            std::printf("bench: %s failed: %s\n", name.c_str(), error(*failed).c_str());
+        else
+            ++ran;
+    }
+    std::printf("bench: smoke round: %d of %zu cases ran\n", ran, cases.size());
+}
+
+void PairReporter::reportGoals() const
 {
     std::string table = "\ncase                   veskor         reference      ratio   goal    result\n";
     int met = 0;
@@ -79,10 +110,10 @@ void PairReporter::Finalize()
         const Rounds &rounds = found->second;
         char row[256];
         if (const Round *failed = unmeasured(rounds)) {
-            const std::string &error = failed->veskor.measured ? failed->reference.error : failed->veskor.error;
-            std::printf("bench: %s failed: %s\n", name.c_str(), error.c_str());
+            const std::string reason = error(*failed);
+            std::printf("bench: %s failed: %s\n", name.c_str(), reason.c_str());
             std::snprintf(row, sizeof row, "%-22s %-14s %-14s %-7s <=%-5.2f failed: %s\n", name.c_str(), "-", "-", "-", goal,
-                          error.c_str());
+                          reason.c_str());
             table += row;
             continue;
         }
@@ -106,7 +137,6 @@ void PairReporter::Finalize()
         table += row;
     }
     std::printf("%s\ngoals met: %d of %d measured cases\n", table.c_str(), met, measured);
-    std::fflush(stdout);
 }
 
 int PairReporter::failures() const

@@ -9,7 +9,8 @@
 // Pairs each case's two sides into one line, "bench: <case> veskor=… reference=…
 // ratio=… goal=<=…", then sums the run up in a table. A case run in several
 // rounds shows its round of median ratio: the sides of one round run next to
-// each other, so a slow spell of the machine weighs on both alike.
+// each other, so a slow spell of the machine weighs on both alike. A smoke round
+// only says which cases ran: the timings of its small documents judge nothing.
 class PairReporter : public benchmark::BenchmarkReporter
 {
 public:
@@ -43,6 +44,10 @@ private:
 
     static const Round *unmeasured(const Rounds &rounds);
     static const Round &median(const Rounds &rounds);
+    static std::string error(const Round &failed);
+
+    void reportSmoke() const;
+    void reportGoals() const;
 
     std::vector<std::pair<std::string, double>> goals;
     std::map<std::string, Rounds> cases;

@@ -1,5 +1,6 @@
-# Shared by run.sh and test.sh: install what is missing, then configure and build.
-# Usage: source scripts/setup.sh; veskor_install <package>...; veskor_build <build-dir> [cmake args]
+# Shared by run.sh, test.sh, bench.sh and fuzz.sh: install what is missing, then configure and build.
+# Usage: source scripts/setup.sh; veskor_install <package>...
+#        veskor_build <build-dir> [cmake args] [-- targets]; veskor_runtime_dir
 
 veskor_install() {
     local missing=()
@@ -18,10 +19,22 @@ VESKOR_BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools
                        libacl1-dev libattr1-dev
                        fonts-liberation2 fonts-dejavu-core)
 
+# Each script has a build tree of its own, so that one never rebuilds another's with other options.
 veskor_build() {
     local dir=$1; shift
-    cmake -S "$VESKOR_ROOT" -B "$dir" "$@" >/dev/null
-    cmake --build "$dir" --parallel "$(nproc)"
+    local options=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+    [ $# -gt 0 ] && shift && targets=(--target "$@")
+    cmake -S "$VESKOR_ROOT" -B "$dir" "${options[@]}" >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
+}
+
+# Qt wants a private runtime folder; when the session has none, one is made and removed at exit.
+veskor_runtime_dir() {
+    [ -n "${XDG_RUNTIME_DIR:-}" ] && return 0
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 }
 
 VESKOR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

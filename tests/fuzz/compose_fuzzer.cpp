@@ -236,10 +236,13 @@ public:
 private:
     SourceEditor *editor() const { return m_form.editor(); }
 
-    // What the user sees once the window has caught up, checked.
+    // What the user sees once the window has caught up, checked. The program's event
+    // loop deletes what deleteLater() left, such as a replaced document; processEvents()
+    // alone never does, so without this those would live as long as the window.
     void settle()
     {
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         followStrips();
         checkGeometry();
     }

@@ -294,6 +294,7 @@ void TestInfoWindows::helpPictureButtonLeadsToAuthorOverHelp()
     QString helpClass;
     QString authorClass;
     bool helpVisibleBehindAuthor = false;
+    bool pictureShown = false;
     {
         OnNextModal onHelp([&](QWidget *modal) {
             help = modal;
@@ -301,6 +302,7 @@ void TestInfoWindows::helpPictureButtonLeadsToAuthorOverHelp()
             QAbstractButton *picture = buttonNamed(modal, u"Аўтар"_s);
             if (!picture)
                 return;
+            pictureShown = !picture->icon().pixmap(picture->iconSize()).isNull();
             OnNextModal onAuthor([&](QWidget *next) {
                 author = next;
                 authorClass = QString::fromLatin1(next->metaObject()->className());
@@ -314,6 +316,7 @@ void TestInfoWindows::helpPictureButtonLeadsToAuthorOverHelp()
     QCOMPARE(helpClass, u"THelp"_s);
     QCOMPARE(authorClass, u"TAuthor"_s);
     QVERIFY(helpVisibleBehindAuthor);
+    QVERIFY(pictureShown);
     QVERIFY(author.isNull());
     QVERIFY(help.isNull());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);

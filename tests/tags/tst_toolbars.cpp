@@ -17,6 +17,7 @@ private slots:
     void stacking();
     void stripsSpanTheWidth();
     void pictureButtonsAreNamedAndTakeNoFocus();
+    void pictureButtonsShowTheirPictures();
     void contextMenuIsLeftToTheWindow_data();
     void contextMenuIsLeftToTheWindow();
 };
@@ -142,6 +143,16 @@ void TestToolbars::pictureButtonsAreNamedAndTakeNoFocus()
         QCOMPARE(button->focusPolicy(), Qt::NoFocus);
         QVERIFY(!button->autoRaise());
     }
+}
+
+// The pictures are embedded in the tags library itself: a test that links nothing else sees them.
+void TestToolbars::pictureButtonsShowTheirPictures()
+{
+    StripsDriver driver;
+    const QList<QToolButton *> buttons = driver.strips.findChildren<QToolButton *>();
+    QVERIFY(!buttons.isEmpty());
+    for (const QToolButton *button : buttons)
+        QVERIFY2(!button->icon().pixmap(button->iconSize()).isNull(), qPrintable(button->objectName()));
 }
 
 void TestToolbars::contextMenuIsLeftToTheWindow_data()

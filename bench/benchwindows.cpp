@@ -1,4 +1,4 @@
-#include "windows.h"
+#include "benchwindows.h"
 
 #include "mdiedit.h"
 #include "sourceeditor.h"
