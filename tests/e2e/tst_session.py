@@ -33,8 +33,7 @@ def step(name):
 def second_toolbar(veskor, document, button):
     """Shows the second toolbar if needed and returns its button of that name."""
     if not veskor.find_all(document, veskor.at.ROLE_PUSH_BUTTON, button):
-        # The book is a stacked pair: both halves are in the tree, the click reaches the upper one.
-        veskor.click(veskor.find_all(document, veskor.at.ROLE_PUSH_BUTTON, "Другая панэль")[0])
+        veskor.click(veskor.one(document, veskor.at.ROLE_PUSH_BUTTON, "Другая панэль"))
     return veskor.one(document, veskor.at.ROLE_PUSH_BUTTON, button)
 
 
@@ -84,8 +83,6 @@ def session(veskor, clipboard, scratch):
     editor = veskor.editor(document)
     check(veskor.text(editor) == "", "the first document is not empty")
     veskor.activate()
-    # At its first size the window cuts off the strips' done buttons, which stand at x = 600.
-    veskor.maximize(document)
     veskor.focus(editor)
     step("one empty untitled document after start-up")
 
