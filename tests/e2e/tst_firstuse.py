@@ -10,19 +10,12 @@ Usage: tst_firstuse.py <veskor executable>   (VESKOR_E2E_SHOTS=<folder>: a scree
 
 import shutil
 
-from desktop import (SKIP, Veskor, caption, check, key, outer_geometry, run, screenshot, start_window_manager,
-                     type_text, wait_for, x_window)
+from desktop import (SKIP, Steps, Veskor, caption, check, key, outer_geometry, run, start_window_manager, type_text,
+                     wait_for, x_window)
 
 UNTITLED = "Без назовы"
 
-steps = 0
-
-
-def step(name):
-    global steps
-    steps += 1
-    screenshot(f"firstuse-{steps}")
-    print(f"ok: {name}", flush=True)
+step = Steps("firstuse")
 
 
 def inside(box, outer):
