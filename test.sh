@@ -5,8 +5,8 @@
 # of the benchmarks (build-bench/) proves they still build and run.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
-VESKOR_TEST_PACKAGES=(xvfb xauth xdotool x11-xkb-utils xclip imagemagick desktop-file-utils appstream
-                      python3-pyatspi at-spi2-core dbus-daemon acl attr)
+VESKOR_TEST_PACKAGES=(xvfb xauth xdotool x11-xkb-utils x11-utils xclip imagemagick desktop-file-utils appstream
+                      python3-pyatspi at-spi2-core dbus-daemon openbox acl attr)
 veskor_install "${VESKOR_BUILD_PACKAGES[@]}" "${VESKOR_TEST_PACKAGES[@]}"
 
 export QT_QPA_PLATFORM=offscreen

@@ -25,6 +25,7 @@ TEditForm::TEditForm(QWidget *parent)
     ui->setupUi(this);
     // The menus live in the layout, but they are shown only merged into the frame's menu bar.
     ui->MainMenu1->hide();
+    connect(ui->Editor, &SourceEditor::filesDropped, this, &TEditForm::filesDropped);
 
     // A field's own Ctrl+C, Ctrl+V, Ctrl+K… would shadow the menu's shortcuts, which act on the editor.
     // Watched application-wide, so that fields a panel adds later are covered too.
@@ -161,6 +162,17 @@ bool TEditForm::FormCloseQuery()
     default:
         return false;
     }
+}
+
+void TEditForm::showEvent(QShowEvent *event)
+{
+    // Qt hands the focus of a new sub-window to the first control of its focus
+    // chain, a separator of the hidden second toolbar, and gives it back there
+    // on each activation: the keys typed first would go nowhere.
+    const QWidget *focus = focusWidget();
+    if (!focus || !focus->isVisibleTo(this))
+        ui->Editor->setFocus();
+    QWidget::showEvent(event);
 }
 
 void TEditForm::closeWithoutQuestion()

@@ -44,12 +44,15 @@ signals:
     void newRequested();
     void openRequested();
     void exitRequested();
+    // Files dropped on the editor, for the frame to open as Open does.
+    void filesDropped(const QStringList &paths);
 
 public slots:
     void AppendLine(const QString &line);
     void PasteText(const QString &text);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

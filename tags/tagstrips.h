@@ -2,6 +2,7 @@
 
 #include "stripstack.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -34,6 +35,9 @@ class TagStrips : public QWidget
 public:
     explicit TagStrips(QWidget *parent = nullptr);
     ~TagStrips() override;
+
+    // As wide as the layout's strips, so that every field and button of a panel can be seen.
+    QSize sizeHint() const override;
 
 signals:
     // Paste-style insertion at the caret.
@@ -153,6 +157,9 @@ private:
 
     void openTag(QWidget *upper, const QString &tag);
     void closeTag(QWidget *upper, const QString &tag);
+    // A stacked pair shows one of its buttons; the covered one is hidden, so
+    // that assistive technology does not offer it either.
+    void showUpper(QWidget *upper, bool shown);
 
     Panel anchorPanel() const;
     Panel styleBlockPanel() const;
@@ -181,6 +188,8 @@ private:
     Pieces item() const;
 
     std::unique_ptr<Ui::TagStrips> ui;
+    int m_layoutWidth;
+    QHash<QWidget *, QWidget *> m_lowerOf; // of each stacked pair, the lower button by the upper
     QList<QWidget *> m_strips; // by their index in m_stack
     StripStack m_stack;
 };
