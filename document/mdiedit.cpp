@@ -3,6 +3,7 @@
 
 #include "errorbox.h"
 #include "filedialogs.h"
+#include "replacequestion.h"
 #include "sourceeditor.h"
 #include "textfile.h"
 
@@ -65,11 +66,14 @@ void TEditForm::bindTo(const QString &path)
 
 void TEditForm::LoadFile(const QString &path)
 {
+    // Taken before the read: a change while reading then shows on the next save.
+    const FileStamp stamp = FileStamp::of(path);
     const TextFile::ReadResult result = ui->Editor->loadFile(path);
     // A name that does not exist yet is how a new file is made; a file that
     // exists but cannot be read stays unbound, so no Save can empty it.
     if (result.status != TextFile::ReadResult::Failed)
         bindTo(path);
+    diskStamp = result.status != TextFile::ReadResult::Failed ? stamp : FileStamp();
     if (result.status != TextFile::ReadResult::Ok)
         showError(this, result.error);
 }
@@ -88,11 +92,14 @@ bool TEditForm::SaveFile()
                                                      int(at - block.position()) + 1, encoded.unencodableCount));
         return false;
     }
+    if (!mayWriteOver(this, diskStamp, FilePath))
+        return false;
     const TextFile::WriteResult result = TextFile::write(FilePath, encoded.bytes);
     if (!result.ok) {
         showError(this, result.error);
         return false;
     }
+    diskStamp = FileStamp::ofWritten(FilePath, encoded.bytes);
     ui->Editor->document()->setModified(false);
     return true;
 }
@@ -142,8 +149,8 @@ bool TEditForm::FormCloseQuery()
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
     case QMessageBox::Yes:
-        // A cancelled Save as still lets the window go; only a failed write keeps it.
-        return Save() != SaveOutcome::Failed;
+        // Only text that is on disk may go: a cancelled dialog keeps the window as a failed write does.
+        return Save() == SaveOutcome::Saved;
     case QMessageBox::No:
         return true;
     default:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filestamp.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -92,4 +94,6 @@ private:
     SaveDialog *SaveFileDialog = nullptr;
     SaveDialog *SaveDialog1 = nullptr;
     bool closeAgreed = false;
+    // The file as this window last read or wrote it.
+    FileStamp diskStamp;
 };
