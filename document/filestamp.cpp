@@ -130,7 +130,6 @@ bool FileStamp::changedOnDisk() const
         return true;
     if (contentHash.isEmpty())
         return false;
-    // Unreadable now: the status, which agrees, is all there is to go by.
-    const QByteArray current = hashOf(path);
-    return !current.isEmpty() && current != contentHash;
+    // A file that can no longer be read cannot be confirmed, so it counts as changed.
+    return hashOf(path) != contentHash;
 }

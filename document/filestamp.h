@@ -24,7 +24,8 @@ public:
     // Whether path is the file this stamp describes: the same name, or the same file under another name.
     bool isOf(const QString &path) const;
 
-    // Whether the file is no longer the one recorded: written, replaced, or created where there was none.
+    // Whether the file is no longer the one recorded: written, replaced, or created where there was none,
+    // or unreadable where only its content could tell.
     // A file that has gone since is not changed: writing it again loses nothing. Neither is a path that
     // now holds a folder or another kind of node, which the writer refuses with its own message.
     bool changedOnDisk() const;

@@ -63,6 +63,7 @@ public:
         CreatedWhereNoneWas, // the window was bound to a name that did not exist
         SavedInAnotherWindow,
         Vanished,
+        MadeUnreadable, // nothing else: without reading the content there is no telling
     };
     // What stands between the close question's Yes and the text on disk.
     enum class Obstacle { DialogCancelled, WriteFails, ChangedOnDisk };
@@ -343,7 +344,8 @@ void SaveFaultsTest::runRowIn(const QStringList &wrapper, const QString &folderF
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    const QStringList arguments = wrapper.mid(1) + QStringList{QCoreApplication::applicationFilePath(), u"faults:"_s + tag};
+    const QString function = QString::fromLatin1(QTest::currentTestFunction());
+    const QStringList arguments = wrapper.mid(1) + QStringList{QCoreApplication::applicationFilePath(), function + u':' + tag};
     child.start(wrapper.constFirst(), arguments);
     if (!child.waitForStarted())
         QSKIP(qPrintable(u"%1 cannot be run: %2"_s.arg(wrapper.constFirst(), child.errorString())));
@@ -355,7 +357,7 @@ void SaveFaultsTest::runRowIn(const QStringList &wrapper, const QString &folderF
     if (const QRegularExpressionMatch skipped = skip.match(output); skipped.hasMatch())
         QSKIP(qPrintable(u"in the child: "_s + skipped.captured()));
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-    QVERIFY2(output.contains(u"PASS   : SaveFaultsTest::faults(%1)"_s.arg(tag)), qPrintable(output));
+    QVERIFY2(output.contains(u"PASS   : SaveFaultsTest::%1(%2)"_s.arg(function, tag)), qPrintable(output));
 }
 
 void SaveFaultsTest::faults()
@@ -490,6 +492,7 @@ QByteArray bytesAfter(Change change)
 {
     switch (change) {
     case Change::None:
+    case Change::MadeUnreadable:
         return oldBytes;
     case Change::Rewritten:
         return rewrittenBytes;
@@ -549,6 +552,9 @@ void SaveFaultsTest::changeOnDisk(Change change, const QString &file)
     case Change::Vanished:
         QVERIFY(QFile::remove(file));
         break;
+    case Change::MadeUnreadable:
+        QVERIFY(QFile::setPermissions(file, QFile::WriteOwner));
+        return;
     }
     QCOMPARE(readBytes(file), bytesAfter(change));
 }
@@ -576,6 +582,8 @@ void SaveFaultsTest::changedOnDisk_data()
     QTest::newRow("Save, saved in another window, kept") << save << Change::SavedInAnotherWindow << true << QString() << u"Enter"_s;
     QTest::newRow("Save, saved in another window, replaced") << save << Change::SavedInAnotherWindow << true << QString() << replaceButton;
     QTest::newRow("Save, vanished, written again unasked") << save << Change::Vanished << false << QString() << QString();
+    QTest::newRow("Save, made unreadable within the time steps, kept") << save << Change::MadeUnreadable << true << QString() << u"Enter"_s;
+    QTest::newRow("Save, made unreadable later, written unasked") << save << Change::MadeUnreadable << false << QString() << QString();
     QTest::newRow("Save as, own file rewritten, kept") << u"SaveAs1"_s << Change::Rewritten << false << QString() << u"Esc"_s;
     QTest::newRow("Save as, own file under another name, kept") << u"SaveAs1"_s << Change::Rewritten << false << u"link.html"_s << u"Enter"_s;
     QTest::newRow("Save as, another existing file, replaced unasked") << u"SaveAs1"_s << Change::Rewritten << false << u"other.html"_s << QString();
@@ -590,6 +598,12 @@ void SaveFaultsTest::changedOnDisk()
     QFETCH(QString, typed);
     QFETCH(QString, answer);
 
+    if (change == Change::MadeUnreadable && !permissionsBind()) {
+        if (isChild())
+            QSKIP("Permissions do not bind even with every capability dropped, so unreadable files cannot be made here");
+        runRowIn({u"setpriv"_s, u"--inh-caps=-all"_s, u"--bounding-set=-all"_s}, QString());
+        return;
+    }
     const QString file = path(u"page.html"_s);
     ModalDriver loading;
     if (change == Change::CreatedWhereNoneWas) {
@@ -637,6 +651,8 @@ void SaveFaultsTest::changedOnDisk()
         });
     }
     RUN_ANSWERED(form->findChild<QAction *>(command)->trigger(), driver);
+    if (change == Change::MadeUnreadable)
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
 
     const QString target = typed.isEmpty() ? file : path(typed);
     const bool replaced = answer.isEmpty() || answer == replaceButton;
