@@ -463,12 +463,7 @@ void FileCommandsTest::closeQuestion()
             question = box->text();
             buttons = buttonTexts(box);
             defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-            if (answer == u"Esc"_s)
-                QTest::keyClick(box, Qt::Key_Escape);
-            else if (answer == u"Enter"_s)
-                QTest::keyClick(box, Qt::Key_Return);
-            else
-                clickButton(box, answer);
+            answerBox(box, answer);
         });
     }
     const bool yes = answer == u"Так"_s || answer == u"Enter"_s;

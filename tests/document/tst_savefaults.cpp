@@ -642,12 +642,7 @@ void SaveFaultsTest::changedOnDisk()
             for (const QAbstractButton *button : box->buttons())
                 buttons << button->text();
             defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-            if (answer == u"Esc"_s)
-                QTest::keyClick(box, Qt::Key_Escape);
-            else if (answer == u"Enter"_s)
-                QTest::keyClick(box, Qt::Key_Return);
-            else
-                clickButton(box, answer);
+            answerBox(box, answer);
         });
     }
     RUN_ANSWERED(form->findChild<QAction *>(command)->trigger(), driver);
@@ -772,10 +767,7 @@ void SaveFaultsTest::unsavedWindowStaysOpen()
     case Obstacle::ChangedOnDisk:
         driver.onMessageBox([&](QMessageBox *box) {
             messages << box->text();
-            if (answer == u"Esc"_s)
-                QTest::keyClick(box, Qt::Key_Escape);
-            else
-                clickButton(box, answer);
+            answerBox(box, answer);
         });
         break;
     }

@@ -181,6 +181,19 @@ def screenshot(name):
                        check=True, timeout=60)
 
 
+class Steps:
+    """Counts a script's steps: after each, a screenshot named after the script and the step's number, and an ok line."""
+
+    def __init__(self, script):
+        self.script = script
+        self.count = 0
+
+    def __call__(self, name):
+        self.count += 1
+        screenshot(f"{self.script}-{self.count}")
+        print(f"ok: {name}", flush=True)
+
+
 def png_picture():
     return subprocess.run(["convert", "-size", "8x8", "xc:#1e90ff", "png:-"], capture_output=True,
                           check=True, timeout=30).stdout

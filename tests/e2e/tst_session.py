@@ -9,7 +9,7 @@ Usage: tst_session.py <veskor executable>   (VESKOR_E2E_SHOTS=<folder>: a screen
 
 import os
 
-from desktop import Clipboard, Veskor, check, key, png_picture, run, screenshot, type_text, wait_for
+from desktop import Clipboard, Steps, Veskor, check, key, png_picture, run, screenshot, type_text, wait_for
 
 UNTITLED = "Без назовы"
 LINES = ["Добры дзень, Беларусь!", "Ў лесе шумяць бярозы і клёны."]
@@ -20,14 +20,7 @@ FAREWELL = "Да пабачэння"
 FILE_NAME = "старонка.html"
 
 
-steps = 0
-
-
-def step(name):
-    global steps
-    steps += 1
-    screenshot(f"session-{steps}")
-    print(f"ok: {name}", flush=True)
+step = Steps("session")
 
 
 def second_toolbar(veskor, document, button):
@@ -46,7 +39,7 @@ def fill_strip(veskor, document, toolbar_button, field_label, typed):
     veskor.focus(field)
     type_text(typed)
     wait_for(f"{typed!r} in the field {field_label!r}", lambda: veskor.text(field).endswith(typed))
-    screenshot(f"session-{steps + 1}-strip")
+    screenshot(f"session-{step.count + 1}-strip")
     veskor.click(veskor.one(strip, veskor.at.ROLE_PUSH_BUTTON, "Гатова"))
     veskor.wait_gone(field, f"the strip of {field_label!r}")
 

@@ -10,7 +10,7 @@ Usage: tst_unsavedwork.py <veskor executable>   (VESKOR_E2E_SHOTS=<folder>: a sc
 
 import os
 
-from desktop import Veskor, check, key, run, screenshot, type_text, wait_for
+from desktop import Steps, Veskor, check, key, run, type_text, wait_for
 
 UNTITLED = "Без назовы"
 FILE_NAME = "змены.html"
@@ -20,14 +20,7 @@ OURS = "Наш радок "
 UNSAVED = "Тэкст без файла"
 
 
-steps = 0
-
-
-def step(name):
-    global steps
-    steps += 1
-    screenshot(f"unsaved-{steps}")
-    print(f"ok: {name}", flush=True)
+step = Steps("unsaved")
 
 
 def document_named(veskor, caption):
