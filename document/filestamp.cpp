@@ -34,7 +34,7 @@ FileStamp FileStamp::of(const QString &path)
 {
     FileStamp stamp(path, statusOf(path));
     if (inDoubt(stamp.status))
-        stamp.contentHash = hashOf(path);
+        stamp.contentHash = hashOf(path, stamp.status.size);
     return stamp;
 }
 
@@ -74,30 +74,35 @@ FileStamp::Status FileStamp::statusOf(const QString &path)
 }
 
 // Whether a later write could leave the recorded size and time as they are:
-// the file's time is within the time steps of now, or ahead of our clock.
+// the file's time is within the time steps of now, or ahead of our clock. An
+// empty file's size says all of its content (and a kernel's pseudo-file, which
+// says it is empty, is never read here: some of them block).
 bool FileStamp::inDoubt(const Status &status)
 {
     const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000 * 1000;
-    return status.kind == Kind::File && nowNs - status.modifiedNs < timeStepsNs;
+    return status.kind == Kind::File && status.size > 0 && status.size <= TextFile::sizeLimit
+           && nowNs - status.modifiedNs < timeStepsNs;
 }
 
-QByteArray FileStamp::hashOf(const QString &path)
+// Empty when the file cannot be read or does not hold as many bytes as its status said.
+QByteArray FileStamp::hashOf(const QString &path, qint64 size)
 {
-    // The file was regular when its status was taken; a larger one the window never holds.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > TextFile::sizeLimit)
+    if (!file.open(QIODevice::ReadOnly))
         return {};
     QCryptographicHash hash(hashAlgorithm);
     QByteArray piece(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 read = file.read(piece.data(), piece.size());
+    qint64 total = 0;
+    while (total <= size) {
+        const qint64 read = file.read(piece.data(), qMin<qint64>(piece.size(), size + 1 - total));
         if (read < 0)
             return {};
         if (read == 0)
             break;
         hash.addData(QByteArrayView(piece.constData(), read));
+        total += read;
     }
-    return hash.result();
+    return total == size ? hash.result() : QByteArray();
 }
 
 QByteArray FileStamp::hashOf(QByteArrayView bytes)
@@ -131,5 +136,5 @@ bool FileStamp::changedOnDisk() const
     if (contentHash.isEmpty())
         return false;
     // A file that can no longer be read cannot be confirmed, so it counts as changed.
-    return hashOf(path) != contentHash;
+    return hashOf(path, now.size) != contentHash;
 }

@@ -44,7 +44,7 @@ private:
     FileStamp(const QString &path, const Status &status);
     static Status statusOf(const QString &path);
     static bool inDoubt(const Status &status);
-    static QByteArray hashOf(const QString &path);
+    static QByteArray hashOf(const QString &path, qint64 size);
     static QByteArray hashOf(QByteArrayView bytes);
 
     QString path;
