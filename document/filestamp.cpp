@@ -2,10 +2,10 @@
 
 #include "textfile.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -19,8 +19,16 @@ namespace {
 // write within this much after a file's time may leave that time as it was.
 constexpr qint64 timeStepsNs = qint64(3) * 1000 * 1000 * 1000;
 
-// The fastest of Qt's hashes here; a change is told by chance, not by an adversary.
-constexpr QCryptographicHash::Algorithm hashAlgorithm = QCryptographicHash::Blake2b_256;
+// A change is told by chance, not by an adversary, so Qt's own 64-bit hash does
+// (some six times faster here than the fastest of QCryptographicHash). It is
+// chained over whole blocks, so that bytes in memory and a file read in pieces
+// hash alike.
+constexpr qint64 hashBlock = 1 << 20;
+
+size_t chained(size_t hash, QByteArrayView block)
+{
+    return qHashBits(block.data(), size_t(block.size()), hash);
+}
 
 }
 
@@ -84,30 +92,42 @@ bool FileStamp::inDoubt(const Status &status)
            && nowNs - status.modifiedNs < timeStepsNs;
 }
 
-// Empty when the file cannot be read or does not hold as many bytes as its status said.
-QByteArray FileStamp::hashOf(const QString &path, qint64 size)
+// None when the file cannot be read or does not hold as many bytes as its status said.
+std::optional<size_t> FileStamp::hashOf(const QString &path, qint64 size)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(hashAlgorithm);
-    QByteArray piece(1 << 20, Qt::Uninitialized);
+        return std::nullopt;
+    size_t hash = 0;
+    QByteArray block(hashBlock, Qt::Uninitialized);
     qint64 total = 0;
-    while (total <= size) {
-        const qint64 read = file.read(piece.data(), qMin<qint64>(piece.size(), size + 1 - total));
-        if (read < 0)
-            return {};
-        if (read == 0)
+    for (;;) {
+        // Each block filled whole, however the reads come, up to one byte more than the size.
+        qint64 filled = 0;
+        const qint64 wanted = qMin(hashBlock, size + 1 - total);
+        while (filled < wanted) {
+            const qint64 read = file.read(block.data() + filled, wanted - filled);
+            if (read < 0)
+                return std::nullopt;
+            if (read == 0)
+                break;
+            filled += read;
+        }
+        total += filled;
+        if (filled > 0)
+            hash = chained(hash, QByteArrayView(block.constData(), filled));
+        if (filled < hashBlock || total > size)
             break;
-        hash.addData(QByteArrayView(piece.constData(), read));
-        total += read;
     }
-    return total == size ? hash.result() : QByteArray();
+    return total == size ? std::optional(hash) : std::nullopt;
 }
 
-QByteArray FileStamp::hashOf(QByteArrayView bytes)
+size_t FileStamp::hashOf(QByteArrayView bytes)
 {
-    return QCryptographicHash::hash(bytes, hashAlgorithm);
+    size_t hash = 0;
+    for (qsizetype at = 0; at < bytes.size(); at += hashBlock)
+        hash = chained(hash, bytes.sliced(at, qMin<qsizetype>(hashBlock, bytes.size() - at)));
+    return hash;
 }
 
 bool FileStamp::isOf(const QString &other) const
@@ -133,7 +153,7 @@ bool FileStamp::changedOnDisk() const
     if (now.device != status.device || now.inode != status.inode || now.size != status.size
         || now.modifiedNs != status.modifiedNs)
         return true;
-    if (contentHash.isEmpty())
+    if (!contentHash)
         return false;
     // A file that can no longer be read cannot be confirmed, so it counts as changed.
     return hashOf(path, now.size) != contentHash;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 // What a window knows of its file from the moment it last read or wrote it,
 // so that a save can tell whether someone changed the file since: another
@@ -44,10 +45,10 @@ private:
     FileStamp(const QString &path, const Status &status);
     static Status statusOf(const QString &path);
     static bool inDoubt(const Status &status);
-    static QByteArray hashOf(const QString &path, qint64 size);
-    static QByteArray hashOf(QByteArrayView bytes);
+    static std::optional<size_t> hashOf(const QString &path, qint64 size);
+    static size_t hashOf(QByteArrayView bytes);
 
     QString path;
     Status status;
-    QByteArray contentHash;
+    std::optional<size_t> contentHash;
 };

@@ -566,28 +566,31 @@ void SaveFaultsTest::changedOnDisk_data()
     QTest::addColumn<bool>("fresh"); // the file's time within the file system's time steps at the load
     QTest::addColumn<QString>("typed"); // in the dialog; empty: its proposal, the window's own file
     QTest::addColumn<QString>("answer"); // to the question: a button, Enter or Esc; empty: none expected
+    QTest::addColumn<int>("repeats"); // how often the typed text is put in
 
     const QString save = u"Save1"_s;
-    QTest::newRow("Save, nobody changed a fresh file") << save << Change::None << true << QString() << QString();
-    QTest::newRow("Save, nobody changed an old file") << save << Change::None << false << QString() << QString();
-    QTest::newRow("Save, rewritten within the time steps, Enter keeps") << save << Change::InPlaceWithinTimeSteps << true << QString() << u"Enter"_s;
-    QTest::newRow("Save, rewritten within the time steps, Esc keeps") << save << Change::InPlaceWithinTimeSteps << true << QString() << u"Esc"_s;
-    QTest::newRow("Save, rewritten within the time steps, replaced") << save << Change::InPlaceWithinTimeSteps << true << QString() << replaceButton;
-    QTest::newRow("Save, rewritten later, kept") << save << Change::Rewritten << false << QString() << keepButton;
-    QTest::newRow("Save, rewritten later, replaced") << save << Change::Rewritten << false << QString() << replaceButton;
-    QTest::newRow("Save, replaced by a file of the same size and time, kept") << save << Change::ReplacedAlike << false << QString() << u"Enter"_s;
-    QTest::newRow("Save, removed and written anew, kept") << save << Change::RemovedAndWrittenAnew << true << QString() << u"Esc"_s;
-    QTest::newRow("Save, created where none was, kept") << save << Change::CreatedWhereNoneWas << true << QString() << u"Enter"_s;
-    QTest::newRow("Save, created where none was, replaced") << save << Change::CreatedWhereNoneWas << true << QString() << replaceButton;
-    QTest::newRow("Save, saved in another window, kept") << save << Change::SavedInAnotherWindow << true << QString() << u"Enter"_s;
-    QTest::newRow("Save, saved in another window, replaced") << save << Change::SavedInAnotherWindow << true << QString() << replaceButton;
-    QTest::newRow("Save, vanished, written again unasked") << save << Change::Vanished << false << QString() << QString();
-    QTest::newRow("Save, made unreadable within the time steps, kept") << save << Change::MadeUnreadable << true << QString() << u"Enter"_s;
-    QTest::newRow("Save, made unreadable later, written unasked") << save << Change::MadeUnreadable << false << QString() << QString();
-    QTest::newRow("Save as, own file rewritten, kept") << u"SaveAs1"_s << Change::Rewritten << false << QString() << u"Esc"_s;
-    QTest::newRow("Save as, own file under another name, kept") << u"SaveAs1"_s << Change::Rewritten << false << u"link.html"_s << u"Enter"_s;
-    QTest::newRow("Save as, another existing file, replaced unasked") << u"SaveAs1"_s << Change::Rewritten << false << u"other.html"_s << QString();
-    QTest::newRow("Save code, own file rewritten, replaced") << u"SaveCode1"_s << Change::Rewritten << false << QString() << replaceButton;
+    QTest::newRow("Save, nobody changed a fresh file") << save << Change::None << true << QString() << QString() << 1;
+    // Hashed in blocks: what is written and what is read back must hash alike across them.
+    QTest::newRow("Save, nobody changed a fresh file of several blocks") << save << Change::None << true << QString() << QString() << 400000;
+    QTest::newRow("Save, nobody changed an old file") << save << Change::None << false << QString() << QString() << 1;
+    QTest::newRow("Save, rewritten within the time steps, Enter keeps") << save << Change::InPlaceWithinTimeSteps << true << QString() << u"Enter"_s << 1;
+    QTest::newRow("Save, rewritten within the time steps, Esc keeps") << save << Change::InPlaceWithinTimeSteps << true << QString() << u"Esc"_s << 1;
+    QTest::newRow("Save, rewritten within the time steps, replaced") << save << Change::InPlaceWithinTimeSteps << true << QString() << replaceButton << 1;
+    QTest::newRow("Save, rewritten later, kept") << save << Change::Rewritten << false << QString() << keepButton << 1;
+    QTest::newRow("Save, rewritten later, replaced") << save << Change::Rewritten << false << QString() << replaceButton << 1;
+    QTest::newRow("Save, replaced by a file of the same size and time, kept") << save << Change::ReplacedAlike << false << QString() << u"Enter"_s << 1;
+    QTest::newRow("Save, removed and written anew, kept") << save << Change::RemovedAndWrittenAnew << true << QString() << u"Esc"_s << 1;
+    QTest::newRow("Save, created where none was, kept") << save << Change::CreatedWhereNoneWas << true << QString() << u"Enter"_s << 1;
+    QTest::newRow("Save, created where none was, replaced") << save << Change::CreatedWhereNoneWas << true << QString() << replaceButton << 1;
+    QTest::newRow("Save, saved in another window, kept") << save << Change::SavedInAnotherWindow << true << QString() << u"Enter"_s << 1;
+    QTest::newRow("Save, saved in another window, replaced") << save << Change::SavedInAnotherWindow << true << QString() << replaceButton << 1;
+    QTest::newRow("Save, vanished, written again unasked") << save << Change::Vanished << false << QString() << QString() << 1;
+    QTest::newRow("Save, made unreadable within the time steps, kept") << save << Change::MadeUnreadable << true << QString() << u"Enter"_s << 1;
+    QTest::newRow("Save, made unreadable later, written unasked") << save << Change::MadeUnreadable << false << QString() << QString() << 1;
+    QTest::newRow("Save as, own file rewritten, kept") << u"SaveAs1"_s << Change::Rewritten << false << QString() << u"Esc"_s << 1;
+    QTest::newRow("Save as, own file under another name, kept") << u"SaveAs1"_s << Change::Rewritten << false << u"link.html"_s << u"Enter"_s << 1;
+    QTest::newRow("Save as, another existing file, replaced unasked") << u"SaveAs1"_s << Change::Rewritten << false << u"other.html"_s << QString() << 1;
+    QTest::newRow("Save code, own file rewritten, replaced") << u"SaveCode1"_s << Change::Rewritten << false << QString() << replaceButton << 1;
 }
 
 void SaveFaultsTest::changedOnDisk()
@@ -597,6 +600,7 @@ void SaveFaultsTest::changedOnDisk()
     QFETCH(bool, fresh);
     QFETCH(QString, typed);
     QFETCH(QString, answer);
+    QFETCH(int, repeats);
 
     if (change == Change::MadeUnreadable && !permissionsBind()) {
         if (isChild())
@@ -618,7 +622,7 @@ void SaveFaultsTest::changedOnDisk()
     if (typed == u"link.html"_s)
         QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(path(typed)).constData()) == 0);
     RUN_ANSWERED(form->LoadFile(file), loading);
-    form->PasteText(typedText);
+    form->PasteText(typedText.repeated(repeats));
     const QString windowText = text();
     changeOnDisk(change, file);
     if (QTest::currentTestFailed())
