@@ -67,21 +67,3 @@ bool FileAccess::openWithoutWaiting(QFile &file, const QString &path)
     return file.open(QIODevice::ReadOnly);
 #endif
 }
-
-TextFile::FileStamp FileAccess::stampOf(const QFile &file)
-{
-    TextFile::FileStamp stamp;
-#ifdef Q_OS_UNIX
-    struct stat status;
-    if (fstat(file.handle(), &status) == 0) {
-        stamp.known = true;
-        stamp.device = quint64(status.st_dev);
-        stamp.inode = quint64(status.st_ino);
-        stamp.size = qint64(status.st_size);
-        stamp.modifiedNs = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    }
-#else
-    Q_UNUSED(file);
-#endif
-    return stamp;
-}

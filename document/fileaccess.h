@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textfile.h"
+#include <QString>
 
 class QFile;
 class QFileInfo;
@@ -22,7 +22,5 @@ Kind kindOf(const QFile &file);
 
 // Opens for reading; a FIFO put in the file's place would make a plain open wait for a writer.
 bool openWithoutWaiting(QFile &file, const QString &path);
-
-TextFile::FileStamp stampOf(const QFile &file);
 
 }

@@ -5,6 +5,7 @@
 #include "documentloader.h"
 #include "errorbox.h"
 #include "filedialogs.h"
+#include "replacequestion.h"
 #include "sourceeditor.h"
 #include "textfile.h"
 
@@ -68,6 +69,8 @@ void TEditForm::bindTo(const QString &path)
 
 void TEditForm::LoadFile(const QString &path)
 {
+    // Taken before the read: a change while reading then shows on the next save.
+    const FileStamp stamp = FileStamp::of(path);
     loading = true;
     LoadResult result = loadDocument(path, DocumentLook::of(*ui->Editor->document()), ui->Editor->viewport());
     loading = false;
@@ -81,6 +84,7 @@ void TEditForm::LoadFile(const QString &path)
     shownInPart = result.status == TextFile::ReadResult::Cut ? path : QString();
     if (result.hasText())
         encoding.read(result.encoding, result.bom, result.declared);
+    diskStamp = result.status != TextFile::ReadResult::Failed ? stamp : FileStamp();
     if (result.status != TextFile::ReadResult::Ok)
         showError(this, result.error);
     if (!result.notice.isEmpty())
@@ -93,7 +97,8 @@ bool TEditForm::SaveFile()
     const std::optional<DocumentEncoding::Target> target = encoding.forSave(text, this, FilePath);
     if (!target)
         return false;
-    const TextFile::SaveResult result = TextFile::save(FilePath, text, target->encoding, target->bom);
+    const TextFile::SaveResult result = TextFile::save(FilePath, text, target->encoding, target->bom,
+                                                       [this] { return mayWriteOver(this, diskStamp, FilePath); });
     if (result.status == TextFile::SaveResult::Refused) {
         const TextFile::Unencodable &character = result.unencodable;
         ui->Editor->selectCharacter(character.position, character.length);
@@ -101,11 +106,14 @@ bool TEditForm::SaveFile()
         showError(this, TextFile::unencodableMessage(FilePath, character, place.line, place.column, target->encoding));
         return false;
     }
+    if (result.status == TextFile::SaveResult::Kept)
+        return false;
     if (result.status == TextFile::SaveResult::Failed) {
         showError(this, result.error);
         return false;
     }
     encoding.saved(*target);
+    diskStamp = FileStamp::ofWritten(FilePath, result.written);
     ui->Editor->document()->setModified(false);
     return true;
 }
@@ -155,8 +163,8 @@ bool TEditForm::FormCloseQuery()
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
     case QMessageBox::Yes:
-        // A cancelled Save as still lets the window go; only a failed write keeps it.
-        return Save() != SaveOutcome::Failed;
+        // Only text that is on disk may go: a cancelled dialog keeps the window as a failed write does.
+        return Save() == SaveOutcome::Saved;
     case QMessageBox::No:
         return true;
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentencoding.h"
+#include "filestamp.h"
 
 #include <QWidget>
 
@@ -102,4 +103,6 @@ private:
     bool loading = false;
     // The file whose first part the unbound window shows: what Save as proposes.
     QString shownInPart;
+    // The file as this window last read or wrote it.
+    FileStamp diskStamp;
 };

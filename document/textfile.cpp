@@ -97,12 +97,11 @@ TextFile::ReadResult TextFile::read(const QString &path)
         result.error = readError(path, lastReason(file));
         return result;
     }
-    result.stamp = FileAccess::stampOf(file);
     if (const QString kind = notRegularReason(FileAccess::kindOf(file)); !kind.isEmpty()) {
         result.error = readError(path, kind);
         return result;
     }
-    const qint64 size = result.stamp.known ? result.stamp.size : info.size();
+    const qint64 size = file.size(); // of what was opened, which the name may no longer stand for
     if (size > sizeLimit) {
         result.error = readError(path, QStringLiteral("файл большы за %1 МБ, а Veskor адчыняе файлы да %2 МБ")
                                            .arg(size / (1024 * 1024))
@@ -149,7 +148,8 @@ TextFile::WriteResult TextFile::write(const QString &path, const QByteArray &byt
     return FileWriter::write(path, bytes);
 }
 
-TextFile::SaveResult TextFile::save(const QString &path, QStringView text, PageEncoding::Encoding encoding, bool bom)
+TextFile::SaveResult TextFile::save(const QString &path, QStringView text, PageEncoding::Encoding encoding, bool bom,
+                                    const std::function<bool()> &mayWrite)
 {
     SaveResult result;
     const Encoded encoded = PageEncoding::encode(text, encoding, bom);
@@ -161,9 +161,15 @@ TextFile::SaveResult TextFile::save(const QString &path, QStringView text, PageE
                               encoded.unencodableCount};
         return result;
     }
+    if (mayWrite && !mayWrite()) {
+        result.status = SaveResult::Kept;
+        return result;
+    }
     const WriteResult written = write(path, encoded.bytes);
     result.status = written.ok ? SaveResult::Saved : SaveResult::Failed;
     result.error = written.error;
+    if (written.ok)
+        result.written = encoded.bytes;
     return result;
 }
 

@@ -28,16 +28,6 @@ using Encoded = PageEncoding::Encoded;
 // The text as Windows-1251, the encoding of a new document.
 Encoded encode(QStringView text);
 
-// What the file was when it was read: enough to tell later whether it changed.
-struct FileStamp
-{
-    bool known = false; // false where the system gave no status of the opened file
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 modifiedNs = 0; // since the epoch
-};
-
 // What a read found out, apart from the text.
 struct ReadOutcome
 {
@@ -49,7 +39,6 @@ struct ReadOutcome
     };
     Status status = Failed;
     QString error; // Belarusian, names the path and the reason (for Cut, where and how much); empty when Ok
-    FileStamp stamp; // of the file as opened, when it could be opened
     // When there is text: the encoding it was read in, and the one it declares.
     PageEncoding::Encoding encoding = PageEncoding::Encoding::Windows1251;
     bool bom = false;
@@ -93,14 +82,22 @@ struct Unencodable
 
 struct SaveResult
 {
-    enum Status { Saved, Refused, Failed };
+    enum Status {
+        Saved,
+        Refused, // a character the encoding cannot hold: nothing was written
+        Kept, // the caller chose to keep the file on disk as it is
+        Failed,
+    };
     Status status = Failed;
-    Unencodable unencodable; // when Refused: nothing was written
+    Unencodable unencodable; // when Refused
     QString error; // when Failed: Belarusian, names the path and the reason
+    QByteArray written; // when Saved: the file's bytes now
 };
 
 // Encodes the text and writes it; a text with a character the encoding cannot hold is refused whole.
-SaveResult save(const QString &path, QStringView text, PageEncoding::Encoding encoding, bool bom);
+// Once the text is encoded, mayWrite (if given) decides whether the file on disk is replaced.
+SaveResult save(const QString &path, QStringView text, PageEncoding::Encoding encoding, bool bom,
+                const std::function<bool()> &mayWrite = {});
 
 // The message for a text refused because of one of its characters, at a line and column counted from 1.
 QString unencodableMessage(const QString &path, const Unencodable &character, int line, int column,

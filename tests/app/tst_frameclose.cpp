@@ -4,6 +4,7 @@
 #include "sourceeditor.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -21,6 +22,8 @@ private slots:
 
     void closeAsksModifiedDocuments_data();
     void closeAsksModifiedDocuments();
+    void unsavedDocumentStopsTheClose_data();
+    void unsavedDocumentStopsTheClose();
 
 private:
     QString pathOf(const QString &name) const { return folder->filePath(name + ".html"); }
@@ -65,6 +68,15 @@ QString FrameCloseTest::nameOf(const ModalSeen &seen) const
 {
     if (seen.title == ProgramInfo::title() && seen.text.startsWith("Вы карыстаецеся праграмамі"))
         return "parting";
+    if (seen.title == "Захаваць як")
+        return "dialog";
+    for (auto it = documents.cbegin(); it != documents.cend(); ++it) {
+        const QString named = "«" + QDir::toNativeSeparators(it.value()->FilePath) + "»";
+        if (seen.text.startsWith("Файл " + named + " змяніўся на дыску"))
+            return "changed " + it.key();
+        if (seen.text.startsWith("Не ўдалося запісаць файл " + named))
+            return "error " + it.key();
+    }
     for (auto it = documents.cbegin(); it != documents.cend(); ++it) {
         if (seen.text == question(it.value()->FilePath))
             return it.key();
@@ -136,6 +148,89 @@ void FrameCloseTest::closeAsksModifiedDocuments()
     QCOMPARE(frame->documents().size(), 4);
     for (const QString name : {"a", "b", "c"})
         QCOMPARE(documents[name]->isModified(), !saved.split(u' ').contains(name));
+}
+
+// The close question's Yes that saves nothing (its dialog cancelled, a file
+// changed on disk kept, a failed write) stops a close as Cancel does: the
+// windows saved before it stay saved, those after it are not asked, nothing
+// closes. The untitled window is modified here too, and asked last.
+void FrameCloseTest::unsavedDocumentStopsTheClose_data()
+{
+    QTest::addColumn<QString>("how"); // "close": the frame's close box; "Exit": F1; "F2": on the untitled window
+    QTest::addColumn<QString>("obstacle"); // "dialog cancelled" for the untitled window, else what b meets
+    QTest::addColumn<QStringList>("answers"); // button texts; "" for a one-button box, "Esc" for the key
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("saved");
+
+    const QString yes = "Так";
+    QTest::newRow("close, untitled: Так, dialog cancelled") << "close" << "dialog cancelled" << QStringList{yes, yes, yes, yes, "Esc"} << "c b a untitled dialog" << "a b c";
+    QTest::newRow("Exit, untitled: Так, dialog cancelled") << "Exit" << "dialog cancelled" << QStringList{"", yes, yes, yes, yes, "Esc"} << "parting c b a untitled dialog" << "a b c";
+    QTest::newRow("F2, untitled: Так, dialog cancelled") << "F2" << "dialog cancelled" << QStringList{yes, "Esc"} << "untitled dialog" << "";
+    QTest::newRow("close, b changed on disk: kept") << "close" << "changed on disk" << QStringList{yes, yes, "Esc"} << "c b changed b" << "c";
+    QTest::newRow("Exit, b changed on disk: kept") << "Exit" << "changed on disk" << QStringList{"", yes, yes, "Не замяняць"} << "parting c b changed b" << "c";
+    QTest::newRow("close, b cannot be written") << "close" << "write fails" << QStringList{yes, yes, ""} << "c b error b" << "c";
+}
+
+void FrameCloseTest::unsavedDocumentStopsTheClose()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, obstacle);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, shown);
+    QFETCH(QString, saved);
+
+    TEditForm *untitled = documents["untitled"];
+    QTest::keyClicks(untitled->editor(), "unsaved");
+    const QByteArray theirs = "written by another program";
+    if (obstacle == "changed on disk") {
+        QFile other(pathOf("b"));
+        QVERIFY(other.open(QIODevice::WriteOnly) && other.write(theirs) == theirs.size());
+    }
+    if (obstacle == "write fails")
+        QVERIFY(QFile::remove(pathOf("b")) && QDir().mkdir(pathOf("b")));
+    QMap<QString, QString> texts;
+    for (auto it = documents.cbegin(); it != documents.cend(); ++it)
+        texts.insert(it.key(), it.value()->editor()->toPlainText());
+
+    QList<ModalScript::Step> steps;
+    for (const QString &answer : std::as_const(answers))
+        steps << (answer.isEmpty() ? ModalScript::clickOnlyButton() : answer == "Esc" ? ModalScript::pressEscape() : ModalScript::click(answer));
+    ModalScript script(steps);
+    if (how == "Exit") {
+        press(frame.get(), Qt::Key_F1);
+    } else if (how == "F2") {
+        activate(*frame, untitled);
+        QTRY_COMPARE(activeDocument(*frame), untitled);
+        press(frame.get(), Qt::Key_F2);
+    } else {
+        frame->close();
+    }
+
+    QStringList names;
+    for (const ModalSeen &seen : std::as_const(script.seen))
+        names << nameOf(seen);
+    QCOMPARE(names.join(u' '), shown);
+
+    QVERIFY(frame->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(frame->documents().size(), 4);
+    for (auto it = documents.cbegin(); it != documents.cend(); ++it) {
+        const bool isSaved = saved.split(u' ').contains(it.key());
+        QCOMPARE(it.value()->isModified(), !isSaved);
+        QCOMPARE(it.value()->editor()->toPlainText(), texts[it.key()]);
+    }
+    QCOMPARE(untitled->windowTitle(), TEditForm::UntitledName());
+    for (const QString name : {"a", "b", "c"}) {
+        if (name == "b" && obstacle == "write fails")
+            QVERIFY(QFileInfo(pathOf(name)).isDir());
+        else if (name == "b" && obstacle == "changed on disk")
+            QCOMPARE(contentOf(name), theirs);
+        else
+            QCOMPARE(contentOf(name), saved.split(u' ').contains(name) ? texts[name].toLatin1() : "old " + name.toLatin1());
+    }
+    // Nothing else was written, the untitled text nowhere.
+    QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"a.html", "b.html", "c.html"}));
 }
 
 QTEST_MAIN(FrameCloseTest)

@@ -201,3 +201,13 @@ void clickButton(QMessageBox *box, const QString &text)
     }
     box->reject(); // no such button: the caller's check on what was seen fails
 }
+
+void answerBox(QMessageBox *box, const QString &answer)
+{
+    if (answer == QLatin1String("Esc"))
+        QTest::keyClick(box, Qt::Key_Escape);
+    else if (answer == QLatin1String("Enter"))
+        QTest::keyClick(box, Qt::Key_Return);
+    else
+        clickButton(box, answer);
+}

@@ -73,6 +73,8 @@ QStringList shownFilters(const QFileDialog *dialog);
 void chooseFilter(QFileDialog *dialog, const QString &label);
 // Clicking a message box's button by the text the user reads on it.
 void clickButton(QMessageBox *box, const QString &text);
+// Answering a message box with "Esc" or "Enter" pressed, or else the button of that text clicked.
+void answerBox(QMessageBox *box, const QString &answer);
 
 // A command that opens modal windows, answered by a driver; fails the test if the windows were not those expected.
 #define RUN_ANSWERED(command, driver)                                                                                  \

@@ -430,7 +430,7 @@ void FileCommandsTest::closeQuestion_data()
     QTest::newRow("saved, Скасаваць") << u"page.html"_s << false << u"Скасаваць"_s << QString() << false << QByteArray("old");
     QTest::newRow("saved, Esc") << u"page.html"_s << false << u"Esc"_s << QString() << false << QByteArray("old");
     QTest::newRow("saved, Так with a failing write") << u"sub/page.html"_s << true << u"Так"_s << QString() << false << QByteArray();
-    QTest::newRow("untitled, Так and Save as cancelled") << QString() << false << u"Так"_s << QString() << true << QByteArray();
+    QTest::newRow("untitled, Так and Save as cancelled") << QString() << false << u"Так"_s << QString() << false << QByteArray();
     QTest::newRow("untitled, Так and saved as") << QString() << false << u"Так"_s << u"new.html"_s << true << QByteArray("new\r\nold");
     QTest::newRow("untitled, Не") << QString() << false << u"Не"_s << QString() << true << QByteArray();
     QTest::newRow("unchanged since saved") << u"page.html"_s << false << QString() << QString() << true << QByteArray("old");
@@ -470,12 +470,7 @@ void FileCommandsTest::closeQuestion()
             question = box->text();
             buttons = buttonTexts(box);
             defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-            if (answer == u"Esc"_s)
-                QTest::keyClick(box, Qt::Key_Escape);
-            else if (answer == u"Enter"_s)
-                QTest::keyClick(box, Qt::Key_Return);
-            else
-                clickButton(box, answer);
+            answerBox(box, answer);
         });
     }
     const bool yes = answer == u"Так"_s || answer == u"Enter"_s;

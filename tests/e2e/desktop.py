@@ -182,7 +182,7 @@ def screenshot(name):
 
 
 class Steps:
-    """Calling it ends a step of a script: a screenshot named after the script and the step, and an "ok" line."""
+    """Counts a script's steps: after each, a screenshot named after the script and the step's number, and an ok line."""
 
     def __init__(self, script):
         self.script = script

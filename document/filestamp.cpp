@@ -1,0 +1,160 @@
+#include "filestamp.h"
+
+#include "textfile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+// The coarsest steps of file times in use: 2 s on FAT, 1 s on ext3 and HFS+,
+// a kernel tick on the others, which also lags the clock by up to a tick. A
+// write within this much after a file's time may leave that time as it was.
+constexpr qint64 timeStepsNs = qint64(3) * 1000 * 1000 * 1000;
+
+// A change is told by chance, not by an adversary, so Qt's own 64-bit hash does
+// (some six times faster here than the fastest of QCryptographicHash). It is
+// chained over whole blocks, so that bytes in memory and a file read in pieces
+// hash alike.
+constexpr qint64 hashBlock = 1 << 20;
+
+size_t chained(size_t hash, QByteArrayView block)
+{
+    return qHashBits(block.data(), size_t(block.size()), hash);
+}
+
+}
+
+FileStamp::FileStamp(const QString &path, const Status &status)
+    : path(path)
+    , status(status)
+{
+}
+
+FileStamp FileStamp::of(const QString &path)
+{
+    FileStamp stamp(path, statusOf(path));
+    if (inDoubt(stamp.status))
+        stamp.contentHash = hashOf(path, stamp.status.size);
+    return stamp;
+}
+
+FileStamp FileStamp::ofWritten(const QString &path, QByteArrayView written)
+{
+    FileStamp stamp(path, statusOf(path));
+    if (inDoubt(stamp.status))
+        stamp.contentHash = hashOf(written);
+    return stamp;
+}
+
+FileStamp::Status FileStamp::statusOf(const QString &path)
+{
+    Status status;
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        status.kind = errno == ENOENT || errno == ENOTDIR ? Kind::Absent : Kind::Unknown;
+        return status;
+    }
+    status.kind = S_ISREG(info.st_mode) ? Kind::File : Kind::Other;
+    status.device = quint64(info.st_dev);
+    status.inode = quint64(info.st_ino);
+    status.size = qint64(info.st_size);
+    status.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000 * 1000 * 1000 + info.st_mtim.tv_nsec;
+#else
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        status.kind = Kind::Absent;
+        return status;
+    }
+    status.kind = info.isFile() ? Kind::File : Kind::Other;
+    status.size = info.size();
+    status.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000 * 1000;
+#endif
+    return status;
+}
+
+// Whether a later write could leave the recorded size and time as they are:
+// the file's time is within the time steps of now, or ahead of our clock. An
+// empty file's size says all of its content (and a kernel's pseudo-file, which
+// says it is empty, is never read here: some of them block).
+bool FileStamp::inDoubt(const Status &status)
+{
+    const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000 * 1000;
+    return status.kind == Kind::File && status.size > 0 && status.size <= TextFile::sizeLimit
+           && nowNs - status.modifiedNs < timeStepsNs;
+}
+
+// None when the file cannot be read or does not hold as many bytes as its status said.
+std::optional<size_t> FileStamp::hashOf(const QString &path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    size_t hash = 0;
+    QByteArray block(hashBlock, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        // Each block filled whole, however the reads come, up to one byte more than the size.
+        qint64 filled = 0;
+        const qint64 wanted = qMin(hashBlock, size + 1 - total);
+        while (filled < wanted) {
+            const qint64 read = file.read(block.data() + filled, wanted - filled);
+            if (read < 0)
+                return std::nullopt;
+            if (read == 0)
+                break;
+            filled += read;
+        }
+        total += filled;
+        if (filled > 0)
+            hash = chained(hash, QByteArrayView(block.constData(), filled));
+        if (filled < hashBlock || total > size)
+            break;
+    }
+    return total == size ? std::optional(hash) : std::nullopt;
+}
+
+size_t FileStamp::hashOf(QByteArrayView bytes)
+{
+    size_t hash = 0;
+    for (qsizetype at = 0; at < bytes.size(); at += hashBlock)
+        hash = chained(hash, bytes.sliced(at, qMin<qsizetype>(hashBlock, bytes.size() - at)));
+    return hash;
+}
+
+bool FileStamp::isOf(const QString &other) const
+{
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(other).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+        return true;
+    const Status now = statusOf(other);
+    return status.kind == Kind::File && now.kind == Kind::File && status.inode != 0 && now.device == status.device
+           && now.inode == status.inode;
+}
+
+bool FileStamp::changedOnDisk() const
+{
+    if (status.kind != Kind::File && status.kind != Kind::Absent)
+        return false;
+    const Status now = statusOf(path);
+    if (now.kind != Kind::File)
+        return false;
+    if (status.kind == Kind::Absent)
+        return true;
+    if (now.device != status.device || now.inode != status.inode || now.size != status.size
+        || now.modifiedNs != status.modifiedNs)
+        return true;
+    if (!contentHash)
+        return false;
+    // A file that can no longer be read cannot be confirmed, so it counts as changed.
+    return hashOf(path, now.size) != contentHash;
+}
