@@ -1,5 +1,7 @@
 #include "sourceeditor.h"
 
+#include "longlinelayout.h"
+
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -46,8 +48,7 @@ void fill(QTextDocument &document, const QString &text, std::atomic<int> *permil
 // a line of a page, seconds for a page on one line.
 void keepShapesOfLong(const QTextBlock &block)
 {
-    constexpr int longBlock = 4096;
-    if (block.length() > longBlock)
+    if (block.length() > LongLineLayout::longBlock)
         block.layout()->setCacheEnabled(true);
 }
 
@@ -66,6 +67,8 @@ SourceEditor::SourceEditor(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     shapeWithoutOpenType();
+    // Qt's own first document has Qt's layout; a long line typed or pasted needs ours.
+    adopt(emptyDocument());
 }
 
 void SourceEditor::shapeWithoutOpenType()
@@ -163,7 +166,7 @@ void SourceEditor::adopt(std::unique_ptr<QTextDocument> document)
     // Before the first layout, so that what it shapes is kept for the first paint.
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         keepShapesOfLong(block);
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setDocumentLayout(new LongLineLayout(document.get()));
     document->setParent(this);
     setDocument(document.release());
     if (previousIsOurs)
