@@ -151,6 +151,17 @@ bool TEditForm::FormCloseQuery()
     }
 }
 
+void TEditForm::showEvent(QShowEvent *event)
+{
+    // Qt hands the focus of a new sub-window to the first control of its focus
+    // chain, a separator of the hidden second toolbar, and gives it back there
+    // on each activation: the keys typed first would go nowhere.
+    const QWidget *focus = focusWidget();
+    if (!focus || !focus->isVisibleTo(this))
+        ui->Editor->setFocus();
+    QWidget::showEvent(event);
+}
+
 void TEditForm::closeWithoutQuestion()
 {
     closeAgreed = true;

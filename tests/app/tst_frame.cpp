@@ -26,6 +26,8 @@ private slots:
     void menuBarFollowsActiveDocument();
     void shortcutsReachOnlyActiveDocument();
     void windowListShowsAndActivatesDocuments();
+    void activeDocumentsEditorHasTheFocus_data();
+    void activeDocumentsEditorHasTheFocus();
     void exitShowsPartingMessageThenCloses();
 
 private:
@@ -197,6 +199,66 @@ void FrameTest::windowListShowsAndActivatesDocuments()
     QCOMPARE(entries().size(), 4);
     QCOMPARE(checkedEntries(), QStringList({"3 Без назовы"}));
     menu->close();
+}
+
+enum class Activation { StartUp, New, NextWindow, WindowList, TitleBarClick, MessageClosed };
+Q_DECLARE_METATYPE(Activation)
+
+void FrameTest::activeDocumentsEditorHasTheFocus_data()
+{
+    QTest::addColumn<Activation>("activation");
+    QTest::newRow("start-up") << Activation::StartUp;
+    QTest::newRow("New") << Activation::New;
+    QTest::newRow("Ctrl+Tab") << Activation::NextWindow;
+    QTest::newRow("window list") << Activation::WindowList;
+    QTest::newRow("click on the title bar") << Activation::TitleBarClick;
+    QTest::newRow("a message box closed") << Activation::MessageClosed;
+}
+
+// What the user types first goes into the text, whatever made the window active.
+void FrameTest::activeDocumentsEditorHasTheFocus()
+{
+    QFETCH(Activation, activation);
+
+    QVERIFY(startUp(*frame));
+    if (activation != Activation::StartUp)
+        press(frame.get(), Qt::CTRL | Qt::Key_N);
+    const QList<TEditForm *> documents = frame->documents();
+    TEditForm *expected = documents.constLast();
+    switch (activation) {
+    case Activation::StartUp:
+    case Activation::New:
+        break;
+    case Activation::NextWindow:
+        press(frame.get(), Qt::CTRL | Qt::Key_Tab);
+        expected = documents.constFirst();
+        break;
+    case Activation::WindowList: {
+        QMenu *menu = openMenuBarMenu(*frame, "Даведка");
+        QVERIFY(menu);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(4)).center());
+        QTRY_VERIFY(!menu->isVisible());
+        expected = documents.constFirst();
+        break;
+    }
+    case Activation::TitleBarClick: {
+        QWidget *subWindow = documents.constFirst()->parentWidget();
+        QTest::mouseClick(subWindow, Qt::LeftButton, {}, QPoint(subWindow->width() / 2, 8));
+        expected = documents.constFirst();
+        break;
+    }
+    case Activation::MessageClosed: {
+        ModalScript script({ModalScript::clickOnlyButton()});
+        QTimer::singleShot(0, expected, [expected] { QMessageBox::information(expected, QStringLiteral("Veskor"), QStringLiteral("Тэкст")); });
+        QTRY_COMPARE(script.seen.size(), 1);
+        frame->activateWindow(); // as a window manager does when the box has gone
+        break;
+    }
+    }
+    QCOMPARE(activeDocument(*frame), expected);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(expected->editor()));
+    press(frame.get(), Qt::Key_X);
+    QCOMPARE(expected->editor()->toPlainText(), QStringLiteral("x"));
 }
 
 void FrameTest::exitShowsPartingMessageThenCloses()
