@@ -17,7 +17,7 @@ class LongLineLayout : public QPlainTextDocumentLayout
 public:
     explicit LongLineLayout(QTextDocument *document);
 
-    // From this length on, a block is long.
+    // A block longer than this is long.
     static constexpr int longBlock = 4096;
 
     QRectF blockBoundingRect(const QTextBlock &block) const override;
