@@ -5,6 +5,7 @@
 #include "infowindows.h"
 #include "mdiedit.h"
 #include "menumerge.h"
+#include "outergeometry.h"
 #include "programinfo.h"
 
 #include <QCloseEvent>
@@ -12,7 +13,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -21,16 +21,12 @@ TFrameForm::TFrameForm(QWidget *parent)
     , ui(std::make_unique<Ui::TFrameForm>())
 {
     ui->setupUi(this);
-    // The layout's size is the outer one, title bar and borders included,
-    // where the platform tells them before the window is shown.
-    create();
-    const QMargins borders = windowHandle()->frameMargins();
-    resize(size().shrunkBy(borders));
-    if (const QScreen *screen = this->screen()) {
-        QRect outer(QPoint(), size().grownBy(borders));
+    // The layout's size is the outer one, centred on the screen.
+    QRect outer(QPoint(), size());
+    if (const QScreen *screen = this->screen())
         outer.moveCenter(screen->availableGeometry().center());
-        move(outer.topLeft());
-    }
+    create(); // where the platform knows the frame before the window is shown, it is placed at once
+    keepOuterGeometry(*this, outer);
 
     // The first document is made once the frame is on screen and the event loop runs.
     Timer1 = new QTimer(this);
@@ -71,10 +67,12 @@ QList<TEditForm *> TFrameForm::documents() const
 
 void TFrameForm::placeNewSubWindow(QMdiSubWindow *subWindow) const
 {
-    // New children cascade from the top left and take three quarters of the area, as a system MDI child would.
+    // New children cascade from the top left and take three quarters of the area, as a system MDI
+    // child would, but at least the width the document's strips need, as far as the area allows.
     constexpr int step = 24;
     const QSize area = ui->MdiArea->viewport()->size();
-    const QSize size(std::max(area.width() * 3 / 4, 320), std::max(area.height() * 3 / 4, 240));
+    const int width = std::min(std::max({area.width() * 3 / 4, subWindow->sizeHint().width(), 320}), area.width());
+    const QSize size(width, std::max(area.height() * 3 / 4, 240));
     const int places = std::max(1, std::min((area.width() - size.width()) / step, (area.height() - size.height()) / step) + 1);
     const int place = int(ui->MdiArea->subWindowList().size() - 1) % places;
     subWindow->setGeometry(QRect(QPoint(place * step, place * step), size));

@@ -1,7 +1,6 @@
 #include "startup.h"
 
 #include "fonts.h"
-#include "programinfo.h"
 #include "translation.h"
 
 #include <QApplication>
@@ -9,7 +8,6 @@
 
 void setUpApplication(QApplication &app)
 {
-    QApplication::setApplicationDisplayName(ProgramInfo::title());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/veskor.png")));
     installFontSubstitutes();
     installTranslation(app);

@@ -2,7 +2,7 @@
 
 class QApplication;
 
-// Everything the program sets up before its frame: the title and icon that every
-// window and message box shows, the fonts its layouts name and the Belarusian
-// texts of Qt's own dialogs and buttons.
+// Everything the program sets up before its frame: the icon that every window
+// shows, the fonts its layouts name and the Belarusian texts of Qt's own
+// dialogs and buttons. No display name: Qt would add it to every caption.
 void setUpApplication(QApplication &app);

@@ -106,6 +106,13 @@ SaveDialog::SaveDialog(QWidget *parent, const QString &title, const QList<FileFi
     setSizeGripEnabled(false);
 }
 
+void SaveDialog::showEvent(QShowEvent *event)
+{
+    FileDialog::showEvent(event);
+    // Before the window is mapped, so that the window manager offers no resizing either.
+    setFixedSize(size());
+}
+
 QList<FileFilter> SaveDialog::textFilters()
 {
     return {{QStringLiteral("HTML старонкі (*.html/*.htm)"), QStringLiteral("*.html *.htm")},

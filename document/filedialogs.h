@@ -70,6 +70,7 @@ public:
 
 protected:
     std::optional<QString> confirm(const QString &path) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QString extension;

@@ -1,6 +1,7 @@
 #include "helpframe.h"
 
 #include "infowindows.h"
+#include "outergeometry.h"
 #include "ui_helpframe.h"
 
 THelp::THelp(QWidget *parent)
@@ -8,6 +9,8 @@ THelp::THelp(QWidget *parent)
 {
     Ui::THelp ui;
     ui.setupUi(this);
+    // The layout gives the outer size and place.
+    keepOuterGeometry(*this, QRect(pos(), size()));
 }
 
 void THelp::ExitClick()

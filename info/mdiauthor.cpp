@@ -1,5 +1,6 @@
 #include "mdiauthor.h"
 
+#include "outergeometry.h"
 #include "programinfo.h"
 #include "ui_mdiauthor.h"
 
@@ -8,6 +9,8 @@ TAuthor::TAuthor(QWidget *parent)
 {
     Ui::TAuthor ui;
     ui.setupUi(this);
+    // The layout gives the outer size and place.
+    keepOuterGeometry(*this, QRect(pos(), size()));
     ui.Label9->setText(ProgramInfo::authorEmail());
 }
 

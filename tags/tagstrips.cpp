@@ -15,6 +15,7 @@ TagStrips::TagStrips(QWidget *parent)
     , m_stack(mainToolbarHeight)
 {
     ui->setupUi(this);
+    m_layoutWidth = width();
     m_strips = {ui->Panel2,    ui->Options1,  ui->Options2,  ui->Options3,  ui->Options4,
                 ui->Options5,  ui->Options6,  ui->Options7,  ui->Options8,  ui->Options9,
                 ui->Options10, ui->Options11, ui->Options12, ui->Options13, ui->Options14};
@@ -24,6 +25,11 @@ TagStrips::TagStrips(QWidget *parent)
 }
 
 TagStrips::~TagStrips() = default;
+
+QSize TagStrips::sizeHint() const
+{
+    return {m_layoutWidth, height()};
+}
 
 void TagStrips::resizeEvent(QResizeEvent *event)
 {

@@ -35,6 +35,9 @@ public:
     explicit TagStrips(QWidget *parent = nullptr);
     ~TagStrips() override;
 
+    // As wide as the layout's strips, so that every field and button of a panel can be seen.
+    QSize sizeHint() const override;
+
 signals:
     // Paste-style insertion at the caret.
     void insertRequested(const QString &text);
@@ -181,6 +184,7 @@ private:
     Pieces item() const;
 
     std::unique_ptr<Ui::TagStrips> ui;
+    int m_layoutWidth;
     QList<QWidget *> m_strips; // by their index in m_stack
     StripStack m_stack;
 };

@@ -302,6 +302,73 @@ Please verify the correct directory name was given.</source>
     </message>
 </context>
 <context>
+    <name>QMdiSubWindow</name>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Аднавіць</translation>
+    </message>
+    <message>
+        <source>&amp;Move</source>
+        <translation>&amp;Перамясціць</translation>
+    </message>
+    <message>
+        <source>&amp;Size</source>
+        <translation>&amp;Памер</translation>
+    </message>
+    <message>
+        <source>Mi&amp;nimize</source>
+        <translation>З&amp;гарнуць</translation>
+    </message>
+    <message>
+        <source>Ma&amp;ximize</source>
+        <translation>Р&amp;азгарнуць</translation>
+    </message>
+    <message>
+        <source>Stay on &amp;Top</source>
+        <translation>Заўсёды &amp;наверсе</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Зачыніць</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Згарнуць</translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation>Разгарнуць</translation>
+    </message>
+    <message>
+        <source>Restore Down</source>
+        <translation>Аднавіць памер</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Аднавіць</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Зачыніць</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Дапамога</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Меню</translation>
+    </message>
+    <message>
+        <source>Shade</source>
+        <translation>Скруціць</translation>
+    </message>
+    <message>
+        <source>Unshade</source>
+        <translation>Раскруціць</translation>
+    </message>
+</context>
+<context>
     <name>QMessageBox</name>
     <message>
         <source>Show Details...</source>
@@ -385,6 +452,61 @@ Please verify the correct directory name was given.</source>
     <message>
         <source>Restore Defaults</source>
         <translation>Вярнуць прадвызначанае</translation>
+    </message>
+</context>
+<context>
+    <name>QScrollBar</name>
+    <message>
+        <source>Scroll here</source>
+        <translation>Пракруціць сюды</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>Да пачатку</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>Да канца</translation>
+    </message>
+    <message>
+        <source>Left edge</source>
+        <translation>Да левага краю</translation>
+    </message>
+    <message>
+        <source>Right edge</source>
+        <translation>Да правага краю</translation>
+    </message>
+    <message>
+        <source>Page up</source>
+        <translation>Старонку ўверх</translation>
+    </message>
+    <message>
+        <source>Page down</source>
+        <translation>Старонку ўніз</translation>
+    </message>
+    <message>
+        <source>Page left</source>
+        <translation>Старонку ўлева</translation>
+    </message>
+    <message>
+        <source>Page right</source>
+        <translation>Старонку ўправа</translation>
+    </message>
+    <message>
+        <source>Scroll up</source>
+        <translation>Пракруціць уверх</translation>
+    </message>
+    <message>
+        <source>Scroll down</source>
+        <translation>Пракруціць уніз</translation>
+    </message>
+    <message>
+        <source>Scroll left</source>
+        <translation>Пракруціць улева</translation>
+    </message>
+    <message>
+        <source>Scroll right</source>
+        <translation>Пракруціць управа</translation>
     </message>
 </context>
 <context>

@@ -66,7 +66,6 @@ void FrameTest::startUpShowsOneUntitledDocument()
     QCOMPARE(frame->documents().size(), 1);
 
     QCOMPARE(frame->windowTitle(), QStringLiteral("Veskor"));
-    QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Veskor"));
     QVERIFY(!QFont::substitutes(QStringLiteral("MS Sans Serif")).isEmpty());
     QCOMPARE(frame->frameGeometry().size(), QSize(807, 469));
     QCOMPARE(frame->frameGeometry().center(), frame->screen()->availableGeometry().center());

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 
 class TestKeyboard : public QObject
 {
@@ -14,6 +15,8 @@ private slots:
     void tabOrder_data();
     void tabOrder();
     void buttonsLeaveTheFocusAlone();
+    void focusedPushButtonsTakeEnterAndSpace_data();
+    void focusedPushButtonsTakeEnterAndSpace();
     void everyFieldHasItsLabelAsBuddy();
 };
 
@@ -98,6 +101,33 @@ void TestKeyboard::buttonsLeaveTheFocusAlone()
 
     QVERIFY(driver.run({"Separator2"}));
     QCOMPARE(focused(), "Separator2");
+}
+
+void TestKeyboard::focusedPushButtonsTakeEnterAndSpace_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestKeyboard::focusedPushButtonsTakeEnterAndSpace()
+{
+    QFETCH(int, key);
+
+    StripsDriver driver;
+    QVERIFY(showActive(driver.window));
+    const QList<QPushButton *> buttons = driver.strips.findChildren<QPushButton *>();
+    QCOMPARE(buttons.size(), 37);
+    for (QPushButton *button : buttons) {
+        // Every strip shown, so that each button can take the focus.
+        button->parentWidget()->show();
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QTest::keyClick(button, Qt::Key(key));
+        QVERIFY2(clicked.size() == 1, qPrintable(button->objectName()));
+    }
 }
 
 void TestKeyboard::everyFieldHasItsLabelAsBuddy()

@@ -13,9 +13,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,7 +31,8 @@
 using namespace Qt::StringLiterals;
 
 // Every text that Qt itself draws in the program (file dialogs, message boxes,
-// the context menus of text fields) must come out in Belarusian.
+// the context menus of text fields and scroll bars, the document windows' window
+// menu and title-bar tips) must come out in Belarusian.
 
 enum class Surface {
     OpenDialog,
@@ -37,6 +43,10 @@ enum class Surface {
     ErrorBox,
     EditorMenu,
     FieldMenu,
+    SubWindowMenu,
+    TitleBarTips,
+    VerticalScrollBarMenu,
+    HorizontalScrollBarMenu,
 };
 Q_DECLARE_METATYPE(Surface)
 
@@ -243,6 +253,48 @@ QStringList standardMenuTexts(const QString &text)
     return textsOf(field.createStandardContextMenu());
 }
 
+// The tips of a document window's title-bar buttons, in every state of the window
+// (Qt 6.4's texts). Qt shows them only over a window under a real pointer, so
+// they are read the way the title bar looks them up.
+QStringList titleBarTips()
+{
+    QStringList tips;
+    for (const char *tip : {"Minimize", "Maximize", "Restore Down", "Restore", "Close", "Help", "Menu", "Shade", "Unshade"})
+        tips << QCoreApplication::translate("QMdiSubWindow", tip);
+    return tips;
+}
+
+// A frame with a menu bar around an MDI area holding one document window, as the program's.
+struct MdiFrame
+{
+    QMainWindow frame;
+    QMdiArea *area = new QMdiArea;
+    QMdiSubWindow *document;
+
+    MdiFrame()
+    {
+        frame.setMenuBar(new QMenuBar);
+        frame.menuBar()->addMenu(u"Файл"_s);
+        frame.setCentralWidget(area);
+        document = area->addSubWindow(new QPlainTextEdit);
+        frame.resize(800, 450);
+        frame.show();
+        document->show();
+    }
+};
+
+QStringList scrollBarMenuTexts(Qt::Orientation orientation)
+{
+    QScrollBar bar(orientation);
+    bar.resize(orientation == Qt::Vertical ? QSize(16, 200) : QSize(200, 16));
+    bar.show();
+    const QPoint at = bar.rect().center();
+    return readWhile([&bar, at] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar.mapToGlobal(at));
+        QApplication::sendEvent(&bar, &event);
+    });
+}
+
 }
 
 class TestQtTexts : public QObject
@@ -323,6 +375,21 @@ QStringList TestQtTexts::textsOf(Surface surface)
         return standardMenuTexts<QPlainTextEdit>(u"<p>тэкст</p>"_s);
     case Surface::FieldMenu:
         return standardMenuTexts<QLineEdit>(u"тэкст"_s);
+    case Surface::SubWindowMenu: {
+        MdiFrame mdi;
+        return readWhile([&mdi] {
+            mdi.document->showSystemMenu();
+            // The menu pops up without a loop of its own; the reader closes it.
+            if (!QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }))
+                qWarning("The window menu stayed open");
+        });
+    }
+    case Surface::TitleBarTips:
+        return titleBarTips();
+    case Surface::VerticalScrollBarMenu:
+        return scrollBarMenuTexts(Qt::Vertical);
+    case Surface::HorizontalScrollBarMenu:
+        return scrollBarMenuTexts(Qt::Horizontal);
     }
     return {};
 }
@@ -341,6 +408,10 @@ void TestQtTexts::noEnglishLeft_data()
     QTest::newRow("error with OK") << Surface::ErrorBox << 2;
     QTest::newRow("context menu of the editor") << Surface::EditorMenu << 7;
     QTest::newRow("context menu of a field") << Surface::FieldMenu << 7;
+    QTest::newRow("window menu of a document window") << Surface::SubWindowMenu << 7;
+    QTest::newRow("tips of the title-bar buttons") << Surface::TitleBarTips << 9;
+    QTest::newRow("context menu of a vertical scroll bar") << Surface::VerticalScrollBarMenu << 7;
+    QTest::newRow("context menu of a horizontal scroll bar") << Surface::HorizontalScrollBarMenu << 7;
 }
 
 void TestQtTexts::noEnglishLeft()
