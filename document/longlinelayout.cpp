@@ -25,7 +25,8 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 
 QRectF LongLineLayout::blockBoundingRect(const QTextBlock &block) const
 {
-    if (block.blockNumber() == m_unlaidBlock && block.layout()->lineCount() == 0) {
+    // A block's number takes a walk through the document, so it is asked only inside a change.
+    if (m_unlaidBlock >= 0 && block.blockNumber() == m_unlaidBlock && block.layout()->lineCount() == 0) {
         // Asked once, for the size before the change; the layout that follows gives the real one.
         m_unlaidBlock = -1;
         return QRectF();

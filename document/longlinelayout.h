@@ -2,14 +2,17 @@
 
 #include <QPlainTextDocumentLayout>
 
-// The plain-text layout, laying out a changed long block once instead of twice.
+// The plain-text layout, laying out a long block that has no lines yet once
+// instead of twice.
 //
 // On a change inside one block, QPlainTextDocumentLayout asks for the block's
-// rectangle before it lays the block out again; the change has already
-// cleared the block's lines, so that question lays the whole block out once
-// more. For a line of a page that is nothing; for a page on one line it is
-// half of what a key costs. Here the question gets an empty rectangle, which
-// only makes the layout repaint the whole view instead of the block.
+// rectangle before it lays the block out again. A block that was never laid
+// out (a document just handed to the editor) answers that question with a
+// whole layout of its own, which the next step throws away: for a page on one
+// line that is seconds. Here the question gets an empty rectangle, which only
+// makes the layout repaint the whole view instead of the block. (An edited
+// block keeps its old lines until it is laid out again, so a key is laid out
+// once either way.)
 class LongLineLayout : public QPlainTextDocumentLayout
 {
     Q_OBJECT
