@@ -2,17 +2,15 @@
 
 #include <QPlainTextDocumentLayout>
 
-// The plain-text layout, laying out a long block that has no lines yet once
-// instead of twice.
+// The plain-text layout, sparing a document on one long line the layouts that
+// would be thrown away.
 //
-// On a change inside one block, QPlainTextDocumentLayout asks for the block's
-// rectangle before it lays the block out again. A block that was never laid
-// out (a document just handed to the editor) answers that question with a
-// whole layout of its own, which the next step throws away: for a page on one
-// line that is seconds. Here the question gets an empty rectangle, which only
-// makes the layout repaint the whole view instead of the block. (An edited
-// block keeps its old lines until it is laid out again, so a key is laid out
-// once either way.)
+// A document gets its layout before it goes to the editor, and until the
+// editor sets the layout's width, whatever asks for the line's size lays it
+// out at no width at all; setting the width lays it out again. For a page of
+// lines that costs nothing, as lines are laid out only when shown; for a page
+// on one line each of those passes is a whole layout of the page, seconds of
+// a load. Here a long line waits for the width.
 class LongLineLayout : public QPlainTextDocumentLayout
 {
     Q_OBJECT
@@ -29,8 +27,5 @@ protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
-    // The changed long block whose next rectangle is not worth a layout.
-    mutable int m_unlaidBlock = -1;
-    // The block count the base layout last saw; it starts from one.
-    int m_blockCount = 1;
+    bool waitsForWidth(const QTextBlock &block) const;
 };

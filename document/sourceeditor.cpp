@@ -67,8 +67,6 @@ SourceEditor::SourceEditor(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     shapeWithoutOpenType();
-    // Qt's own first document has Qt's layout; a long line typed or pasted needs ours.
-    adopt(emptyDocument());
 }
 
 void SourceEditor::shapeWithoutOpenType()

@@ -110,6 +110,8 @@ void LongLinesTest::editing()
     const QString line = lineOf(length);
     editor()->loadText(line);
     QTRY_VERIFY(layout()->lineCount() > 2); // shown, and wrapped
+    // The editor counts the rows of the line it was given, for its scroll bar.
+    QCOMPARE(editor()->document()->documentLayout()->documentSize().height(), qreal(layout()->lineCount()));
     const int middle = length / 2;
 
     // Each operation, and what it must give on a line of any length.
