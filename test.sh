@@ -4,8 +4,8 @@
 # Between the two, one quick round of the benchmarks proves they still build and run.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
-VESKOR_TEST_PACKAGES=(xvfb xauth xdotool x11-xkb-utils xclip imagemagick desktop-file-utils appstream
-                      python3-pyatspi at-spi2-core dbus-daemon)
+VESKOR_TEST_PACKAGES=(xvfb xauth xdotool x11-xkb-utils x11-utils xclip imagemagick desktop-file-utils appstream
+                      python3-pyatspi at-spi2-core dbus-daemon openbox)
 veskor_install "${VESKOR_BUILD_PACKAGES[@]}" "${VESKOR_TEST_PACKAGES[@]}"
 
 export QT_QPA_PLATFORM=offscreen

@@ -1,6 +1,7 @@
 #include "mdiframe.h"
 #include "ui_mdiframe.h"
 
+#include "droppedfiles.h"
 #include "filedialogs.h"
 #include "infowindows.h"
 #include "mdiedit.h"
@@ -9,6 +10,7 @@
 #include "programinfo.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QScreen>
@@ -21,6 +23,7 @@ TFrameForm::TFrameForm(QWidget *parent)
     , ui(std::make_unique<Ui::TFrameForm>())
 {
     ui->setupUi(this);
+    setAcceptDrops(true);
     // The layout's size is the outer one, centred on the screen.
     QRect outer(QPoint(), size());
     if (const QScreen *screen = this->screen())
@@ -84,6 +87,8 @@ void TFrameForm::New1Click()
     connect(document, &TEditForm::newRequested, this, &TFrameForm::New1Click);
     connect(document, &TEditForm::openRequested, this, &TFrameForm::Open1Click);
     connect(document, &TEditForm::exitRequested, this, &TFrameForm::Exit1Click);
+    // After the drop has ended: loading runs an event loop of its own.
+    connect(document, &TEditForm::filesDropped, this, &TFrameForm::openFiles, Qt::QueuedConnection);
 
     QMdiSubWindow *subWindow = ui->MdiArea->addSubWindow(document);
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
@@ -102,11 +107,32 @@ OpenDialog &TFrameForm::openFileDialog()
 
 void TFrameForm::Open1Click()
 {
-    const std::optional<QString> path = openFileDialog().chooseFile();
-    if (!path)
+    if (const std::optional<QString> path = openFileDialog().chooseFile())
+        openFiles({*path});
+}
+
+void TFrameForm::openFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        New1Click();
+        LastDocument()->LoadFile(path);
+    }
+}
+
+void TFrameForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TFrameForm::dropEvent(QDropEvent *event)
+{
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty())
         return;
-    New1Click();
-    LastDocument()->LoadFile(*path);
+    event->acceptProposedAction();
+    // After the drop has ended: loading runs an event loop of its own.
+    QTimer::singleShot(0, this, [this, files] { openFiles(files); });
 }
 
 void TFrameForm::Exit1Click()

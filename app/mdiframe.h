@@ -28,6 +28,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Files dropped anywhere on the frame but an editor or a field.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private slots:
     void New1Click();
@@ -44,6 +47,8 @@ private:
     static TEditForm *documentIn(const QMdiSubWindow *subWindow);
     QList<QMdiSubWindow *> subWindowsActiveFirst() const;
     void placeNewSubWindow(QMdiSubWindow *subWindow) const;
+    // Open without the dialog: each file in a new window, as Open makes it.
+    void openFiles(const QStringList &paths);
 
     std::unique_ptr<Ui::TFrameForm> ui;
     QTimer *Timer1;

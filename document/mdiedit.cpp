@@ -24,6 +24,7 @@ TEditForm::TEditForm(QWidget *parent)
     ui->setupUi(this);
     // The menus live in the layout, but they are shown only merged into the frame's menu bar.
     ui->MainMenu1->hide();
+    connect(ui->Editor, &SourceEditor::filesDropped, this, &TEditForm::filesDropped);
 
     // A field's own Ctrl+C, Ctrl+V, Ctrl+K… would shadow the menu's shortcuts, which act on the editor.
     // Watched application-wide, so that fields a panel adds later are covered too.

@@ -42,6 +42,8 @@ signals:
     void newRequested();
     void openRequested();
     void exitRequested();
+    // Files dropped on the editor, for the frame to open as Open does.
+    void filesDropped(const QStringList &paths);
 
 public slots:
     void AppendLine(const QString &line);

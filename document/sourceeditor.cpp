@@ -1,8 +1,10 @@
 #include "sourceeditor.h"
 
+#include "droppedfiles.h"
 #include "longlinelayout.h"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -266,6 +268,34 @@ QMimeData *SourceEditor::createMimeDataFromSelection() const
     auto *data = new QMimeData;
     data->setText(withNewlines(selectedRawText()));
     return data;
+}
+
+// A dragged file would otherwise go into the text as its file:// address.
+void SourceEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedFiles(event->mimeData()).isEmpty())
+        QPlainTextEdit::dragEnterEvent(event);
+    else
+        event->acceptProposedAction();
+}
+
+void SourceEditor::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (droppedFiles(event->mimeData()).isEmpty())
+        QPlainTextEdit::dragMoveEvent(event);
+    else
+        event->acceptProposedAction();
+}
+
+void SourceEditor::dropEvent(QDropEvent *event)
+{
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty()) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    emit filesDropped(files);
 }
 
 void SourceEditor::insertFromMimeData(const QMimeData *source)

@@ -49,8 +49,15 @@ public:
     // Selects the character at a position of the raw text.
     void selectCharacter(qsizetype position, int length);
 
+signals:
+    // Files dropped on the editor, to be opened rather than written into the text.
+    void filesDropped(const QStringList &paths);
+
 protected:
     QMimeData *createMimeDataFromSelection() const override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 
     void paintEvent(QPaintEvent *event) override;

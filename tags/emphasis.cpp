@@ -26,7 +26,7 @@ void TagStrips::cancelPrompt(const Emphasis &kind) { hideStrip(kind.prompt); }
 
 void TagStrips::stopAsking(const Emphasis &kind)
 {
-    kind.askButton->hide();
+    showUpper(kind.askButton, false);
     hideStrip(kind.prompt);
 }
 

@@ -1,7 +1,19 @@
 #include "picturebutton.h"
 
+#include <QShortcutEvent>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
+
+bool PictureButton::event(QEvent *event)
+{
+    // The base class clicks a tenth of a second later, after keys typed meanwhile
+    // have reached the text: a tag would land behind the letters typed after it.
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent *>(event)->isAmbiguous()) {
+        click();
+        return true;
+    }
+    return QToolButton::event(event);
+}
 
 void PictureButton::paintEvent(QPaintEvent *)
 {

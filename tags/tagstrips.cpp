@@ -21,6 +21,12 @@ TagStrips::TagStrips(QWidget *parent)
                 ui->Options10, ui->Options11, ui->Options12, ui->Options13, ui->Options14};
     for (QWidget *strip : std::as_const(m_strips))
         m_stack.add(strip->y(), strip->height());
+    m_lowerOf = {{ui->SpeedButton2, ui->SpeedButton1},   {ui->SpeedButton4, ui->SpeedButton3},
+                 {ui->SpeedButton8, ui->SpeedButton7},   {ui->SpeedButton6, ui->SpeedButton5},
+                 {ui->SpeedButton10, ui->SpeedButton9},  {ui->SpeedButton14, ui->SpeedButton13},
+                 {ui->SpeedButton16, ui->SpeedButton15}, {ui->SpeedButton18, ui->SpeedButton17}};
+    for (QWidget *upper : m_lowerOf.keys())
+        showUpper(upper, true);
     layOutStrips();
 }
 

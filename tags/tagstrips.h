@@ -2,6 +2,7 @@
 
 #include "stripstack.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -156,6 +157,9 @@ private:
 
     void openTag(QWidget *upper, const QString &tag);
     void closeTag(QWidget *upper, const QString &tag);
+    // A stacked pair shows one of its buttons; the covered one is hidden, so
+    // that assistive technology does not offer it either.
+    void showUpper(QWidget *upper, bool shown);
 
     Panel anchorPanel() const;
     Panel styleBlockPanel() const;
@@ -185,6 +189,7 @@ private:
 
     std::unique_ptr<Ui::TagStrips> ui;
     int m_layoutWidth;
+    QHash<QWidget *, QWidget *> m_lowerOf; // of each stacked pair, the lower button by the upper
     QList<QWidget *> m_strips; // by their index in m_stack
     StripStack m_stack;
 };

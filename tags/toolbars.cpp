@@ -2,17 +2,23 @@
 
 #include "ui_tagstrips.h"
 
+void TagStrips::showUpper(QWidget *upper, bool shown)
+{
+    upper->setVisible(shown);
+    m_lowerOf.value(upper)->setVisible(!shown);
+}
+
 // A structural pair offers its opening tag until clicked, then its closing tag.
 void TagStrips::openTag(QWidget *upper, const QString &tag)
 {
     emit appendLineRequested(tag);
-    upper->hide();
+    showUpper(upper, false);
 }
 
 void TagStrips::closeTag(QWidget *upper, const QString &tag)
 {
     emit appendLineRequested(tag);
-    upper->show();
+    showUpper(upper, true);
 }
 
 void TagStrips::SpeedButton2Click() { openTag(ui->SpeedButton2, QStringLiteral("<html>")); }
@@ -27,13 +33,13 @@ void TagStrips::SpeedButton5Click() { closeTag(ui->SpeedButton6, QStringLiteral(
 void TagStrips::SpeedButton10Click()
 {
     showStrip(ui->Panel2);
-    ui->SpeedButton10->hide();
+    showUpper(ui->SpeedButton10, false);
 }
 
 void TagStrips::SpeedButton9Click()
 {
     hideStrip(ui->Panel2);
-    ui->SpeedButton10->show();
+    showUpper(ui->SpeedButton10, true);
 }
 
 void TagStrips::SpeedButton12Click() { showStrip(ui->Options2); }

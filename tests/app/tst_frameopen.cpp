@@ -5,6 +5,9 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -22,6 +25,8 @@ private slots:
     void openMakesNewWindow_data();
     void openMakesNewWindow();
     void openTwiceGivesIndependentWindows();
+    void droppedFilesOpen_data();
+    void droppedFilesOpen();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -123,6 +128,57 @@ void FrameOpenTest::openTwiceGivesIndependentWindows()
     QTest::keyClicks(second->editor(), "other ");
     QCOMPARE(first->editor()->toPlainText(), QStringLiteral("edited <p>\nfirst"));
     QCOMPARE(second->editor()->toPlainText(), QStringLiteral("other <p>\nfirst"));
+}
+
+void FrameOpenTest::droppedFilesOpen_data()
+{
+    QTest::addColumn<bool>("onEditor"); // or on the frame's empty area
+    QTest::addColumn<bool>("files");    // or a text
+    QTest::newRow("files on the editor") << true << true;
+    QTest::newRow("files on the frame") << false << true;
+    QTest::newRow("text on the editor") << true << false;
+}
+
+// Files open as Open opens them, one new window each; a dropped text is still text.
+void FrameOpenTest::droppedFilesOpen()
+{
+    QFETCH(bool, onEditor);
+    QFETCH(bool, files);
+
+    const QString second = folder->filePath("second.txt");
+    QFile file(second);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("two");
+    file.close();
+    QMimeData data;
+    if (files)
+        data.setUrls({QUrl::fromLocalFile(pagePath), QUrl::fromLocalFile(second)});
+    else
+        data.setText(u"<b>тэкст</b>"_qs);
+
+    TEditForm *first = frame->documents().constFirst();
+    QWidget *target = onEditor ? first->editor()->viewport() : frame->centralWidget();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(onEditor ? target : static_cast<QWidget *>(frame.get()), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(onEditor ? target : static_cast<QWidget *>(frame.get()), &drop);
+    QVERIFY(drop.isAccepted());
+
+    if (!files) {
+        QCOMPARE(first->editor()->toPlainText(), u"<b>тэкст</b>"_qs);
+        QTest::qWait(20);
+        QCOMPARE(frame->documents().size(), 1);
+        return;
+    }
+    QTRY_COMPARE(frame->documents().size(), 3);
+    QVERIFY(first->editor()->toPlainText().isEmpty());
+    const QList<TEditForm *> documents = frame->documents();
+    QCOMPARE(documents[1]->windowTitle(), u"page.html"_qs);
+    QCOMPARE(documents[1]->editor()->toPlainText(), u"<p>\nfirst"_qs);
+    QCOMPARE(documents[2]->windowTitle(), u"second.txt"_qs);
+    QCOMPARE(documents[2]->FilePath, second);
 }
 
 QTEST_MAIN(FrameOpenTest)

@@ -329,26 +329,32 @@ void FileCommandsTest::filterLabels_data()
 {
     QTest::addColumn<QString>("command"); // empty: the open dialog
     QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<bool>("resizable");
 
     QTest::newRow("open") << QString()
                           << QStringList{u"HTML старонкі (*.html/*.htm)"_s, u"Тэкставы код (*.txt)"_s,
-                                         u"Закадзіраваная перадача (*.dll)"_s, u"Усе файлы"_s};
+                                         u"Закадзіраваная перадача (*.dll)"_s, u"Усе файлы"_s}
+                          << true;
     QTest::newRow("Save as") << u"SaveAs1"_s
-                             << QStringList{u"HTML старонкі (*.html/*.htm)"_s, u"Тэкставы код (*.txt)"_s, u"Усе файлы"_s};
-    QTest::newRow("Save code") << u"SaveCode1"_s << QStringList{u"DLL код (*.dll)"_s};
+                             << QStringList{u"HTML старонкі (*.html/*.htm)"_s, u"Тэкставы код (*.txt)"_s, u"Усе файлы"_s}
+                             << false;
+    QTest::newRow("Save code") << u"SaveCode1"_s << QStringList{u"DLL код (*.dll)"_s} << false;
 }
 
 void FileCommandsTest::filterLabels()
 {
     QFETCH(QString, command);
     QFETCH(QStringList, labels);
+    QFETCH(bool, resizable);
 
     QStringList shown;
     QString selected;
+    bool sizeable = false;
     ModalDriver driver;
     driver.onFileDialog([&](QFileDialog *dialog) {
         shown = shownFilters(dialog);
         selected = shownFilter(dialog);
+        sizeable = dialog->minimumSize() != dialog->maximumSize();
         dialog->reject();
     });
     if (command.isEmpty()) {
@@ -359,6 +365,7 @@ void FileCommandsTest::filterLabels()
     }
     QCOMPARE(shown, labels);
     QCOMPARE(selected, labels.constFirst());
+    QCOMPARE(sizeable, resizable);
 }
 
 void FileCommandsTest::lastConfirmedFilter()

@@ -21,7 +21,7 @@ SKIP = 77
 INNER = "VESKOR_E2E_INNER"
 
 # Debian package of each tool the scripts call.
-TOOLS = {"Xvfb": "xvfb", "setxkbmap": "x11-xkb-utils", "dbus-run-session": "dbus-daemon",
+TOOLS = {"Xvfb": "xvfb", "setxkbmap": "x11-xkb-utils", "dbus-run-session": "dbus-daemon", "xprop": "x11-utils",
          "xdotool": "xdotool", "xclip": "xclip", "convert": "imagemagick"}
 
 
@@ -181,6 +181,19 @@ def screenshot(name):
                        check=True, timeout=60)
 
 
+class Steps:
+    """Calling it ends a step of a script: a screenshot named after the script and the step, and an "ok" line."""
+
+    def __init__(self, script):
+        self.script = script
+        self.count = 0
+
+    def __call__(self, name):
+        self.count += 1
+        screenshot(f"{self.script}-{self.count}")
+        print(f"ok: {name}", flush=True)
+
+
 def png_picture():
     return subprocess.run(["convert", "-size", "8x8", "xc:#1e90ff", "png:-"], capture_output=True,
                           check=True, timeout=30).stdout
@@ -200,6 +213,38 @@ def key(*names):
 
 def type_text(text):
     xdotool("type", "--delay", "20", "--clearmodifiers", text)
+
+
+def start_window_manager():
+    """Openbox on our display, as a user's desktop frames, places and focuses the windows."""
+    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for("the window manager", lambda: "window id" in subprocess.run(
+        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True, timeout=10).stdout)
+    return manager
+
+
+def x_window(pid, caption):
+    """The program's X window with that caption, as the window manager names it."""
+    def probe():
+        windows = xdotool("search", "--onlyvisible", "--pid", str(pid), "--name", ".").split()
+        return next((w for w in windows if xdotool("getwindowname", w).strip() == caption), None)
+    return wait_for(f"an X window {caption!r}", probe)
+
+
+def caption(window):
+    return xdotool("getwindowname", window).strip()
+
+
+def outer_geometry(window):
+    """x, y, width, height of the window with the window manager's frame around it."""
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, timeout=10).stdout
+    value = {k: int(re.search(rf"{k}:\s+(-?\d+)", info).group(1))
+             for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")}
+    extents = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], capture_output=True, text=True,
+                             timeout=10).stdout
+    left, right, top, bottom = (int(n) for n in re.findall(r"\d+", extents.partition("=")[2]))
+    return (value["Absolute upper-left X"] - left, value["Absolute upper-left Y"] - top,
+            value["Width"] + left + right, value["Height"] + top + bottom)
 
 
 def memory_kib(pid):

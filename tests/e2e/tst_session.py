@@ -9,7 +9,7 @@ Usage: tst_session.py <veskor executable>   (VESKOR_E2E_SHOTS=<folder>: a screen
 
 import os
 
-from desktop import Clipboard, Veskor, check, key, png_picture, run, screenshot, type_text, wait_for
+from desktop import Clipboard, Steps, Veskor, check, key, png_picture, run, screenshot, type_text, wait_for
 
 UNTITLED = "Без назовы"
 LINES = ["Добры дзень, Беларусь!", "Ў лесе шумяць бярозы і клёны."]
@@ -20,21 +20,13 @@ FAREWELL = "Да пабачэння"
 FILE_NAME = "старонка.html"
 
 
-steps = 0
-
-
-def step(name):
-    global steps
-    steps += 1
-    screenshot(f"session-{steps}")
-    print(f"ok: {name}", flush=True)
+step = Steps("session")
 
 
 def second_toolbar(veskor, document, button):
     """Shows the second toolbar if needed and returns its button of that name."""
     if not veskor.find_all(document, veskor.at.ROLE_PUSH_BUTTON, button):
-        # The book is a stacked pair: both halves are in the tree, the click reaches the upper one.
-        veskor.click(veskor.find_all(document, veskor.at.ROLE_PUSH_BUTTON, "Другая панэль")[0])
+        veskor.click(veskor.one(document, veskor.at.ROLE_PUSH_BUTTON, "Другая панэль"))
     return veskor.one(document, veskor.at.ROLE_PUSH_BUTTON, button)
 
 
@@ -46,7 +38,7 @@ def fill_strip(veskor, document, toolbar_button, field_label, typed):
     veskor.focus(field)
     type_text(typed)
     wait_for(f"{typed!r} in the field {field_label!r}", lambda: veskor.text(field).endswith(typed))
-    screenshot(f"session-{steps + 1}-strip")
+    screenshot(f"session-{step.count + 1}-strip")
     veskor.click(veskor.one(strip, veskor.at.ROLE_PUSH_BUTTON, "Гатова"))
     veskor.wait_gone(field, f"the strip of {field_label!r}")
 
@@ -84,8 +76,6 @@ def session(veskor, clipboard, scratch):
     editor = veskor.editor(document)
     check(veskor.text(editor) == "", "the first document is not empty")
     veskor.activate()
-    # At its first size the window cuts off the strips' done buttons, which stand at x = 600.
-    veskor.maximize(document)
     veskor.focus(editor)
     step("one empty untitled document after start-up")
 

@@ -6,6 +6,7 @@
 #include "unit1.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
@@ -109,6 +110,8 @@ private slots:
     void frames();
     void controls_data();
     void controls();
+    void exposedAsDialogs_data() { freshWindowPerCommand_data(); }
+    void exposedAsDialogs();
     void freshWindowPerCommand_data();
     void freshWindowPerCommand();
     void helpPictureButtonLeadsToAuthorOverHelp();
@@ -285,6 +288,15 @@ void TestInfoWindows::freshWindowPerCommand()
     }
     QCOMPARE(secondClass, className);
     QCOMPARE(windowsDuringSecond, 1);
+}
+
+void TestInfoWindows::exposedAsDialogs()
+{
+    QFETCH(InfoWindow, window);
+    QAccessible::Role role = QAccessible::NoRole;
+    OnNextModal look([&role](QWidget *modal) { role = QAccessible::queryAccessibleInterface(modal)->role(); });
+    show(window);
+    QCOMPARE(role, QAccessible::Dialog);
 }
 
 void TestInfoWindows::helpPictureButtonLeadsToAuthorOverHelp()

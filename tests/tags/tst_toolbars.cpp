@@ -4,6 +4,8 @@
 #include <QContextMenuEvent>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 class TestToolbars : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,9 @@ private slots:
     void stacking();
     void stripsSpanTheWidth();
     void pictureButtonsAreNamedAndTakeNoFocus();
+    void noVisibleButtonIsCovered_data();
+    void noVisibleButtonIsCovered();
+    void stripsAreNamed();
     void contextMenuIsLeftToTheWindow_data();
     void contextMenuIsLeftToTheWindow();
 };
@@ -142,6 +147,56 @@ void TestToolbars::pictureButtonsAreNamedAndTakeNoFocus()
         QCOMPARE(button->focusPolicy(), Qt::NoFocus);
         QVERIFY(!button->autoRaise());
     }
+}
+
+void TestToolbars::noVisibleButtonIsCovered_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("new") << QStringList{};
+    QTest::newRow("second toolbar") << QStringList{"SpeedButton10"};
+    QTest::newRow("every pair on its lower face")
+        << QStringList{"SpeedButton2", "SpeedButton4", "SpeedButton8", "SpeedButton6", "SpeedButton10",
+                       "SpeedButton14", "bnever", "SpeedButton16", "BitBtn2", "SpeedButton18", "BitBtn6"};
+    QTest::newRow("pairs back on their upper face")
+        << QStringList{"SpeedButton2", "SpeedButton1", "SpeedButton10", "SpeedButton9"};
+}
+
+// What assistive technology offers is what the screen shows: of a stacked pair only the face on top.
+void TestToolbars::noVisibleButtonIsCovered()
+{
+    QFETCH(QStringList, steps);
+
+    StripsDriver driver;
+    driver.window.show();
+    QVERIFY(driver.run(steps));
+    QList<const QToolButton *> visible;
+    for (const QToolButton *button : driver.strips.findChildren<QToolButton *>()) {
+        if (button->isVisible())
+            visible << button;
+    }
+    QVERIFY(visible.size() >= 5);
+    for (const QToolButton *button : std::as_const(visible)) {
+        QCOMPARE(driver.underPointer(button->objectName()), button);
+        for (const QToolButton *other : std::as_const(visible)) {
+            const QRect a(button->mapTo(&driver.window, QPoint()), button->size());
+            const QRect b(other->mapTo(&driver.window, QPoint()), other->size());
+            // The layout lets neighbours share their one-pixel edge.
+            QVERIFY2(button == other || !a.intersected(b).isValid() || a.intersected(b).width() <= 1,
+                     qPrintable(button->objectName() + u' ' + other->objectName()));
+        }
+    }
+}
+
+void TestToolbars::stripsAreNamed()
+{
+    StripsDriver driver;
+    QStringList names;
+    for (const QWidget *strip : driver.strips.findChildren<QWidget *>(QRegularExpression(u"^(Panel|Options)\\d+$"_s)))
+        names << strip->accessibleName();
+    QCOMPARE(names.size(), 16);
+    QVERIFY2(!names.contains(QString()), qPrintable(names.join(u" | "_s)));
+    names.removeDuplicates();
+    QCOMPARE(names.size(), 16);
 }
 
 void TestToolbars::contextMenuIsLeftToTheWindow_data()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The edit shortcuts on a real X server while the Belarusian layout is active:
-# Qt must match Ctrl+<key> by the key's Latin letter, not by the Cyrillic one it types.
+# The edit and toolbar shortcuts on a real X server while the Belarusian layout is active:
+# Qt must match Ctrl+<key> and Alt+<key> by the key's Latin letter, not by the Cyrillic one it types.
 # Usage: layoutshortcuts.sh <veskor>    (exit 77: cannot run here)
 set -uo pipefail
 veskor=$1
@@ -17,6 +17,7 @@ fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
 clipboard() { xclip -selection clipboard -o 2>/dev/null; }
 # Ctrl plus the key at an X keycode: the keysym it gives depends on the active group.
 ctrl_key() { xdotool keydown 37 key "$1" keyup 37; sleep 0.2; }
+alt_key() { xdotool keydown 64 key "$1" keyup 64; sleep 0.2; }
 key() { xdotool key "$1"; sleep 0.2; }
 
 "$veskor" &
@@ -49,5 +50,11 @@ key 27
 ctrl_key 38; ctrl_key 54
 [ "$(clipboard)" = "к" ] || fail "Ctrl+Q did not clear the text: '$(clipboard)'"
 
+# The toolbar keys by position too: 10 is the 1 key, 14 the 5 key (the second toolbar), 27 the R key.
+ctrl_key 24
+alt_key 10; alt_key 14; alt_key 27
+ctrl_key 38; ctrl_key 54
+[ "$(clipboard)" = $'<html>\n<br>' ] || fail "Alt+1, Alt+5, Alt+R gave '$(clipboard)', expected '<html>' and '<br>'"
+
 kill "$pid" 2>/dev/null
-echo "PASS: edit shortcuts work with the Belarusian layout active"
+echo "PASS: edit and toolbar shortcuts work with the Belarusian layout active"
