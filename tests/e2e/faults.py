@@ -22,7 +22,9 @@ CUT_TEXT = "<p>Мір</p>\r\n"
 # As the loader estimates what a document costs, per byte of its file (memoryPerByte in document/textfile.h).
 MEMORY_PER_BYTE = 13
 LARGE = 40 * MIB
-HEADROOM = 400 * MIB
+# The first document's address space grows by some 16 times its file, more with every thread's malloc
+# arena; what is left after it must still be less than the estimate for the second.
+HEADROOM = 550 * MIB
 
 
 def vm_size_kib(pid):
