@@ -36,7 +36,7 @@ std::optional<Encoding> askEncoding(QWidget *parent, const QString &path, Encodi
 
 }
 
-void DocumentEncoding::read(Encoding encoding, bool withBom, std::optional<Encoding> declared)
+void DocumentEncoding::afterRead(Encoding encoding, bool withBom, std::optional<Encoding> declared)
 {
     *this = DocumentEncoding();
     file = encoding;
@@ -68,7 +68,7 @@ std::optional<DocumentEncoding::Target> DocumentEncoding::forSave(QStringView te
     return target;
 }
 
-void DocumentEncoding::saved(const Target &target)
+void DocumentEncoding::afterSave(const Target &target)
 {
     file = target.encoding;
     bom = target.bom;
