@@ -48,7 +48,7 @@ double milliseconds(std::chrono::nanoseconds duration);
 // Stops the side with a message unless the condition holds; returns the condition.
 bool check(benchmark::State &state, bool condition, const char *failure);
 
-// The child side of memory-64mb: a fresh process loads the file and prints
+// The child side of the memory cases: a fresh process loads the file and prints
 // how far its resident memory grew at the peak, in KiB. Returns the exit code.
 int measureLoadMemory(const QString &side, const QString &path);
 

@@ -21,9 +21,8 @@ bool loadedAsPromised(const VeskorWindow &window, const QString &path)
 }
 
 template<class Window>
-void loadUntilPainted(benchmark::State &state, qsizetype bytes)
+void loadUntilPainted(benchmark::State &state, const QString &path)
 {
-    const QString path = Bench::htmlFile(bytes);
     std::vector<double> samples;
     for (auto _ : state) {
         Window window;
@@ -94,8 +93,13 @@ void Bench::registerLoadCases()
 {
     for (const auto &[name, megabytes, iterations] : {std::tuple{"load-1mb", 1, 15}, {"load-16mb", 16, 5}, {"load-64mb", 64, 3}}) {
         const qsizetype bytes = scale().megabytes(megabytes);
-        registerCase(name, iterations, [bytes](benchmark::State &state) { loadUntilPainted<VeskorWindow>(state, bytes); },
-                     [bytes](benchmark::State &state) { loadUntilPainted<BareWindow>(state, bytes); });
+        registerCase(name, iterations, [bytes](benchmark::State &state) { loadUntilPainted<VeskorWindow>(state, htmlFile(bytes)); },
+                     [bytes](benchmark::State &state) { loadUntilPainted<BareWindow>(state, htmlFile(bytes)); });
     }
+    // A minified page against a page of the same size in ordinary lines.
+    const qsizetype bytes = scale().megabytes(16);
+    registerCase("load-longline-16mb", 3,
+                 [bytes](benchmark::State &state) { loadUntilPainted<VeskorWindow>(state, minifiedFile(bytes)); },
+                 [bytes](benchmark::State &state) { loadUntilPainted<VeskorWindow>(state, htmlFile(bytes)); });
     registerCase("load-64mb-freeze", 2, longestGapOfVeskor, longestGapOfBare);
 }

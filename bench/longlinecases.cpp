@@ -9,19 +9,22 @@ namespace {
 using Bench::check;
 using Clock = std::chrono::steady_clock;
 
-template<class Window>
-bool showLine(benchmark::State &state, Window &window, int megabytes)
+bool showLine(benchmark::State &state, BenchWindow &window, qsizetype bytes)
 {
-    return check(state, window.show() && window.load(Bench::minifiedFile(Bench::scale().megabytes(megabytes))),
-                 "the line was not shown");
+    return check(state, window.show() && window.load(Bench::minifiedFile(bytes)), "the line was not shown");
 }
 
+enum class Caret { Middle, End };
+
+// A key typed into a line of `bytes` characters, until the window shows it.
 template<class Window>
-void keyInLine(benchmark::State &state)
+void keyInLine(benchmark::State &state, qsizetype bytes, Caret caret)
 {
     Window window;
-    if (!showLine(state, window, 1)
-        || !check(state, window.placeCaret(window.editor()->document()->characterCount() / 2), "no paint"))
+    if (!showLine(state, window, bytes))
+        return;
+    const int last = window.editor()->document()->characterCount() - 1;
+    if (!check(state, window.placeCaret(caret == Caret::End ? last : last / 2), "no paint"))
         return;
     std::vector<double> samples;
     for (auto _ : state) {
@@ -39,7 +42,7 @@ template<class Window>
 void repaintAndPageDown(benchmark::State &state)
 {
     Window window;
-    if (!showLine(state, window, 5))
+    if (!showLine(state, window, Bench::scale().megabytes(5)))
         return;
     std::vector<double> samples;
     for (auto _ : state) {
@@ -60,7 +63,7 @@ template<class Window>
 void idleWithLine(benchmark::State &state)
 {
     Window window;
-    if (!showLine(state, window, 5) || !check(state, window.placeCaret(0), "no paint"))
+    if (!showLine(state, window, Bench::scale().megabytes(5)) || !check(state, window.placeCaret(0), "no paint"))
         return;
     std::vector<double> samples;
     for (auto _ : state) {
@@ -81,7 +84,14 @@ void idleWithLine(benchmark::State &state)
 
 void Bench::registerLongLineCases()
 {
-    registerCase("key-longline-1mb", 5, keyInLine<VeskorWindow>, keyInLine<BareWindow>);
+    const qsizetype megabyte = scale().megabytes(1);
+    registerCase("key-longline-1mb", 5,
+                 [=](benchmark::State &state) { keyInLine<VeskorWindow>(state, megabyte, Caret::Middle); },
+                 [=](benchmark::State &state) { keyInLine<BareWindow>(state, megabyte, Caret::Middle); });
+    const qsizetype long16 = scale().megabytes(16);
+    registerCase("key-longline-16mb", 5,
+                 [=](benchmark::State &state) { keyInLine<VeskorWindow>(state, long16, Caret::End); },
+                 [](benchmark::State &state) { keyInLine<VeskorWindow>(state, 1024, Caret::End); });
     registerCase("repaint-longline-5mb", 5, repaintAndPageDown<VeskorWindow>, repaintAndPageDown<BareWindow>);
     registerCase("idle-longline-5mb", 1, idleWithLine<VeskorWindow>, idleWithLine<BareWindow>);
 }

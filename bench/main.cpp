@@ -44,8 +44,9 @@ int main(int argc, char *argv[])
 
     PairReporter reporter({{"load-1mb", 1.10}, {"load-16mb", 1.10}, {"load-64mb", 1.10}, {"load-64mb-freeze", 0.2},
                            {"save-64mb", 1.20}, {"append-64mb", 1.5}, {"insert-64mb", 1.5}, {"key-64mb", 1.5},
-                           {"resize-64mb", 1.10}, {"key-longline-1mb", 0.25}, {"repaint-longline-5mb", 0.05},
+                           {"resize-64mb", 1.10}, {"key-longline-1mb", 0.10}, {"repaint-longline-5mb", 0.05},
                            {"idle-longline-5mb", 0.05}, {"startup", 1.40}, {"memory-64mb", 1.10},
+                           {"key-longline-16mb", 3}, {"load-longline-16mb", 1.5}, {"memory-longline-16mb", 1.5},
                            {"write-replace-64mb", 1.20}, {"write-inplace-64mb", 2.0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -37,9 +37,8 @@ void startUp(benchmark::State &state, const QString &program)
     Bench::reportMedian(state, samples, "ms");
 }
 
-void peakMemory(benchmark::State &state, const char *side)
+void peakMemory(benchmark::State &state, const char *side, const QString &path)
 {
-    const QString path = Bench::htmlFile(Bench::scale().megabytes(64));
     std::vector<double> samples;
     for (auto _ : state) {
         const std::optional<qint64> kib = lastNumber(QCoreApplication::applicationFilePath(),
@@ -73,6 +72,11 @@ void Bench::registerProcessCases()
 {
     registerCase("startup", 9, [](benchmark::State &state) { startUp(state, QStringLiteral(VESKOR_STARTUP_PROBE)); },
                  [](benchmark::State &state) { startUp(state, QStringLiteral(BARE_STARTUP_PROBE)); });
-    registerCase("memory-64mb", 1, [](benchmark::State &state) { peakMemory(state, "veskor"); },
-                 [](benchmark::State &state) { peakMemory(state, "reference"); });
+    const qsizetype big = scale().megabytes(64);
+    registerCase("memory-64mb", 1, [big](benchmark::State &state) { peakMemory(state, "veskor", htmlFile(big)); },
+                 [big](benchmark::State &state) { peakMemory(state, "reference", htmlFile(big)); });
+    // A minified page against a page of the same size in ordinary lines, both in Veskor.
+    const qsizetype bytes = scale().megabytes(16);
+    registerCase("memory-longline-16mb", 1, [bytes](benchmark::State &state) { peakMemory(state, "veskor", minifiedFile(bytes)); },
+                 [bytes](benchmark::State &state) { peakMemory(state, "veskor", htmlFile(bytes)); });
 }

@@ -2,6 +2,7 @@
 
 #include "documentbuilder.h"
 #include "droppedfiles.h"
+#include "longlinelayout.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -25,8 +26,7 @@ QString withNewlines(QString text)
 // a line of a page, seconds for a page on one line.
 void keepShapesOfLong(const QTextBlock &block)
 {
-    constexpr int longBlock = 4096;
-    if (block.length() > longBlock)
+    if (block.length() > LongLineLayout::longBlock)
         block.layout()->setCacheEnabled(true);
 }
 
@@ -79,7 +79,7 @@ void SourceEditor::adoptDocument(std::unique_ptr<QTextDocument> document)
     // Before the first layout, so that what it shapes is kept for the first paint.
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         keepShapesOfLong(block);
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setDocumentLayout(new LongLineLayout(document.get()));
     document->setParent(this);
     setDocument(document.release());
     if (previousIsOurs)
