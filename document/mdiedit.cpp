@@ -120,7 +120,7 @@ bool TEditForm::SaveFile()
 
 void TEditForm::AppendLine(const QString &line)
 {
-    ui->Editor->appendLine(line);
+    ui->Editor->appendAsLastLine(line);
 }
 
 void TEditForm::insertAsPaste(const QString &text)
