@@ -35,8 +35,8 @@ public:
     void afterSave(const Target &target);
 
 private:
-    std::optional<PageEncoding::Encoding> file; // as last read or written
-    bool bom = false;
+    std::optional<PageEncoding::Encoding> fileEncoding; // as last read or written
+    bool fileBom = false;
     std::optional<PageEncoding::Encoding> declaredInFile; // what the text declared then
     // The last answer, and the declaration it was given for.
     std::optional<PageEncoding::Encoding> answeredFor;
