@@ -47,9 +47,9 @@ void TFrameForm::Timer1Timer()
     New1Click();
 }
 
-TEditForm *TFrameForm::LastDocument() const
+TEditForm *TFrameForm::lastCreatedDocument() const
 {
-    return latestDocument;
+    return lastCreated;
 }
 
 TEditForm *TFrameForm::documentIn(const QMdiSubWindow *subWindow)
@@ -95,10 +95,10 @@ void TFrameForm::New1Click()
     placeNewSubWindow(subWindow);
     subWindow->show();
     ui->MdiArea->setActiveSubWindow(subWindow);
-    latestDocument = document;
+    lastCreated = document;
 }
 
-OpenDialog &TFrameForm::openFileDialog()
+OpenDialog &TFrameForm::ensureOpenFileDialog()
 {
     if (!OpenFileDialog)
         OpenFileDialog = new OpenDialog(this);
@@ -107,7 +107,7 @@ OpenDialog &TFrameForm::openFileDialog()
 
 void TFrameForm::Open1Click()
 {
-    if (const std::optional<QString> path = openFileDialog().chooseFile())
+    if (const std::optional<QString> path = ensureOpenFileDialog().chooseFile())
         openFiles({*path});
 }
 
@@ -115,7 +115,7 @@ void TFrameForm::openFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
         New1Click();
-        LastDocument()->LoadFile(path);
+        lastCreatedDocument()->LoadFile(path);
     }
 }
 
@@ -185,7 +185,7 @@ void TFrameForm::closeEvent(QCloseEvent *event)
         }
     }
     for (QMdiSubWindow *subWindow : subWindows) {
-        documentIn(subWindow)->closeWithoutQuestion();
+        documentIn(subWindow)->agreeToClose();
         subWindow->close();
     }
     event->accept();

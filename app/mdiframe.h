@@ -23,7 +23,7 @@ public:
     ~TFrameForm() override;
 
     // The document window created last.
-    TEditForm *LastDocument() const;
+    TEditForm *lastCreatedDocument() const;
     QList<TEditForm *> documents() const;
 
 protected:
@@ -53,8 +53,8 @@ private:
     std::unique_ptr<Ui::TFrameForm> ui;
     QTimer *Timer1;
     // Made on the first Open and kept, so that it remembers; building it costs more than the frame.
-    OpenDialog &openFileDialog();
+    OpenDialog &ensureOpenFileDialog();
     OpenDialog *OpenFileDialog = nullptr;
-    QPointer<TEditForm> latestDocument;
+    QPointer<TEditForm> lastCreated;
     QList<QAction *> windowListEntries;
 };

@@ -120,7 +120,7 @@ void Bench::registerEditCases()
     registerCase("save-64mb", 5, saveWithVeskor, saveWithQt);
     registerEditCase("append-64mb", [](VeskorWindow &window) { window.form().AppendLine(QStringLiteral("<p>Новы радок</p>")); });
     registerEditCase("insert-64mb", [](VeskorWindow &window) {
-        window.form().PasteText(QStringLiteral("<a href=\"https://example.by/naviny.html\" title=\"Навіны\" "
+        window.form().insertAsPaste(QStringLiteral("<a href=\"https://example.by/naviny.html\" title=\"Навіны\" "
                                                "target=\"_blank\" class=\"spasylka\">Апошнія навіны</a>"));
     });
     registerEditCase("key-64mb", [](VeskorWindow &window) { QTest::keyClick(window.editor(), Qt::Key_A); });

@@ -11,12 +11,12 @@ class OuterGeometry : public QObject
 public:
     OuterGeometry(QWidget &window, const QRect &outer)
         : QObject(&window)
-        , m_window(window)
-        , m_outer(outer)
+        , window(window)
+        , outer(outer)
     {
-        m_window.setGeometry(outer);
-        if (!applied())
-            m_window.installEventFilter(this);
+        window.setGeometry(outer);
+        if (!tryApply())
+            window.installEventFilter(this);
     }
 
 protected:
@@ -27,8 +27,8 @@ protected:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WindowActivate:
-            if (applied())
-                m_window.removeEventFilter(this);
+            if (tryApply())
+                window.removeEventFilter(this);
             break;
         default:
             break;
@@ -37,18 +37,19 @@ protected:
     }
 
 private:
-    bool applied()
+    // False while the window manager has not framed the window yet.
+    bool tryApply()
     {
-        const QWindow *handle = m_window.windowHandle();
+        const QWindow *handle = window.windowHandle();
         const QMargins frame = handle ? handle->frameMargins() : QMargins();
         if (frame.isNull())
             return false;
-        m_window.setGeometry(m_outer.marginsRemoved(frame));
+        window.setGeometry(outer.marginsRemoved(frame));
         return true;
     }
 
-    QWidget &m_window;
-    const QRect m_outer;
+    QWidget &window;
+    const QRect outer;
 };
 
 }

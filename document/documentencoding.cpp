@@ -36,11 +36,11 @@ std::optional<Encoding> askEncoding(QWidget *parent, const QString &path, Encodi
 
 }
 
-void DocumentEncoding::read(Encoding encoding, bool withBom, std::optional<Encoding> declared)
+void DocumentEncoding::afterRead(Encoding encoding, bool withBom, std::optional<Encoding> declared)
 {
     *this = DocumentEncoding();
-    file = encoding;
-    bom = withBom;
+    fileEncoding = encoding;
+    fileBom = withBom;
     declaredInFile = declared;
 }
 
@@ -48,15 +48,15 @@ std::optional<DocumentEncoding::Target> DocumentEncoding::forSave(QStringView te
 {
     Target target;
     target.declared = PageEncoding::declaredIn(text);
-    if (!target.declared || !file || *target.declared == *file) {
+    if (!target.declared || !fileEncoding || *target.declared == *fileEncoding) {
         answeredFor.reset();
-        target.encoding = target.declared.value_or(file.value_or(Encoding::Windows1251));
+        target.encoding = target.declared.value_or(fileEncoding.value_or(Encoding::Windows1251));
     } else if (answeredFor == target.declared) {
         target.encoding = answer;
     } else {
         // A disagreement the file already had is kept unless the user says otherwise; a new declaration is followed.
-        const Encoding proposed = target.declared == declaredInFile ? *file : *target.declared;
-        const std::optional<Encoding> chosen = askEncoding(parent, path, *target.declared, *file, proposed);
+        const Encoding proposed = target.declared == declaredInFile ? *fileEncoding : *target.declared;
+        const std::optional<Encoding> chosen = askEncoding(parent, path, *target.declared, *fileEncoding, proposed);
         if (!chosen)
             return std::nullopt;
         answeredFor = target.declared;
@@ -64,14 +64,14 @@ std::optional<DocumentEncoding::Target> DocumentEncoding::forSave(QStringView te
         target.encoding = *chosen;
     }
     // The mark goes back only into the UTF-8 file it came from.
-    target.bom = bom && target.encoding == Encoding::Utf8;
+    target.bom = fileBom && target.encoding == Encoding::Utf8;
     return target;
 }
 
-void DocumentEncoding::saved(const Target &target)
+void DocumentEncoding::afterSave(const Target &target)
 {
-    file = target.encoding;
-    bom = target.bom;
+    fileEncoding = target.encoding;
+    fileBom = target.bom;
     declaredInFile = target.declared;
 }
 

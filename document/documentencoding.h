@@ -25,18 +25,18 @@ public:
     };
 
     // After a read; a new document has no file encoding until it is saved.
-    void read(PageEncoding::Encoding encoding, bool withBom, std::optional<PageEncoding::Encoding> declared);
+    void afterRead(PageEncoding::Encoding encoding, bool withBom, std::optional<PageEncoding::Encoding> declared);
 
     // What a save of the text writes, asking when the text declares the
     // encoding the file is not in; nothing when the user cancelled.
     std::optional<Target> forSave(QStringView text, QWidget *parent, const QString &path);
 
     // After the text was written as the target says.
-    void saved(const Target &target);
+    void afterSave(const Target &target);
 
 private:
-    std::optional<PageEncoding::Encoding> file; // as last read or written
-    bool bom = false;
+    std::optional<PageEncoding::Encoding> fileEncoding; // as last read or written
+    bool fileBom = false;
     std::optional<PageEncoding::Encoding> declaredInFile; // what the text declared then
     // The last answer, and the declaration it was given for.
     std::optional<PageEncoding::Encoding> answeredFor;

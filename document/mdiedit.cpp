@@ -62,7 +62,7 @@ QList<QMenu *> TEditForm::menus() const
 
 void TEditForm::bindTo(const QString &path)
 {
-    shownInPart.clear();
+    partlyShownFile.clear();
     FilePath = path;
     setWindowTitle(QFileInfo(path).fileName());
 }
@@ -79,13 +79,13 @@ void TEditForm::LoadFile(const QString &path)
     // A name that does not exist yet is how a new file is made; a file that
     // exists but cannot be read stays unbound, so no Save can empty it, and so
     // does one shown only in part, so no Save can cut it to that part.
-    if (result.status == TextFile::ReadResult::Ok || result.status == TextFile::ReadResult::Missing)
+    if (result.status == LoadResult::Ok || result.status == LoadResult::Missing)
         bindTo(path);
-    shownInPart = result.status == TextFile::ReadResult::Cut ? path : QString();
+    partlyShownFile = result.status == LoadResult::Cut ? path : QString();
     if (result.hasText())
-        encoding.read(result.encoding, result.bom, result.declared);
-    diskStamp = result.status != TextFile::ReadResult::Failed ? stamp : FileStamp();
-    if (result.status != TextFile::ReadResult::Ok)
+        encoding.afterRead(result.encoding, result.bom, result.declared);
+    diskStamp = result.status != LoadResult::Failed ? stamp : FileStamp();
+    if (result.status != LoadResult::Ok)
         showError(this, result.error);
     if (!result.notice.isEmpty())
         showReadNotice(this, result.notice);
@@ -112,7 +112,7 @@ bool TEditForm::SaveFile()
         showError(this, result.error);
         return false;
     }
-    encoding.saved(*target);
+    encoding.afterSave(*target);
     diskStamp = FileStamp::ofWritten(FilePath, result.written);
     ui->Editor->document()->setModified(false);
     return true;
@@ -120,25 +120,25 @@ bool TEditForm::SaveFile()
 
 void TEditForm::AppendLine(const QString &line)
 {
-    ui->Editor->appendLine(line);
+    ui->Editor->appendAsLastLine(line);
 }
 
-void TEditForm::PasteText(const QString &text)
+void TEditForm::insertAsPaste(const QString &text)
 {
     ui->Editor->insertAsPaste(text);
 }
 
-TEditForm::SaveOutcome TEditForm::Save()
+TEditForm::SaveOutcome TEditForm::saveOrChooseFile()
 {
     if (isUntitled())
-        return SaveThrough(saveFileDialog());
+        return chooseFileAndSave(ensureSaveFileDialog());
     return SaveFile() ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
-TEditForm::SaveOutcome TEditForm::SaveThrough(SaveDialog &dialog)
+TEditForm::SaveOutcome TEditForm::chooseFileAndSave(SaveDialog &dialog)
 {
     // A file named like the untitled caption would leave the window untitled, so ask again.
-    QString proposed = isUntitled() && !shownInPart.isEmpty() ? shownInPart : FilePath;
+    QString proposed = isUntitled() && !partlyShownFile.isEmpty() ? partlyShownFile : FilePath;
     do {
         const std::optional<QString> path = dialog.choose(proposed);
         if (!path)
@@ -164,7 +164,7 @@ bool TEditForm::FormCloseQuery()
     switch (box.exec()) {
     case QMessageBox::Yes:
         // Only text that is on disk may go: a cancelled dialog keeps the window as a failed write does.
-        return Save() == SaveOutcome::Saved;
+        return saveOrChooseFile() == SaveOutcome::Saved;
     case QMessageBox::No:
         return true;
     default:
@@ -183,7 +183,7 @@ void TEditForm::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-void TEditForm::closeWithoutQuestion()
+void TEditForm::agreeToClose()
 {
     closeAgreed = true;
 }
@@ -250,27 +250,27 @@ void TEditForm::Close1Click()
 
 void TEditForm::Save1Click()
 {
-    Save();
+    saveOrChooseFile();
 }
 
 void TEditForm::SaveAs1Click()
 {
-    SaveThrough(saveFileDialog());
+    chooseFileAndSave(ensureSaveFileDialog());
 }
 
 void TEditForm::SaveCode1Click()
 {
-    SaveThrough(saveDialog1());
+    chooseFileAndSave(ensureSaveDialog1());
 }
 
-SaveDialog &TEditForm::saveFileDialog()
+SaveDialog &TEditForm::ensureSaveFileDialog()
 {
     if (!SaveFileDialog)
         SaveFileDialog = new SaveDialog(this, QStringLiteral("Захаваць як"), SaveDialog::textFilters(), QStringLiteral("txt"));
     return *SaveFileDialog;
 }
 
-SaveDialog &TEditForm::saveDialog1()
+SaveDialog &TEditForm::ensureSaveDialog1()
 {
     if (!SaveDialog1)
         SaveDialog1 = new SaveDialog(this, QStringLiteral("Захаваць код"), SaveDialog::codeFilters(), QStringLiteral("dll"));

@@ -38,8 +38,8 @@ public:
 
     // The close question; true when the window may close.
     bool FormCloseQuery();
-    // For a frame close that every window has already agreed to.
-    void closeWithoutQuestion();
+    // The next close asks nothing: for a frame close that every window has already agreed to.
+    void agreeToClose();
 
 signals:
     void newRequested();
@@ -50,7 +50,7 @@ signals:
 
 public slots:
     void AppendLine(const QString &line);
-    void PasteText(const QString &text);
+    void insertAsPaste(const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -78,8 +78,10 @@ private slots:
 private:
     enum class SaveOutcome { Saved, Cancelled, Failed };
 
-    SaveOutcome Save();
-    SaveOutcome SaveThrough(SaveDialog &dialog);
+    // Save: to the bound file, or through the save dialog while untitled.
+    SaveOutcome saveOrChooseFile();
+    // Save as and Save code: binds the window to the file chosen in the dialog, then saves.
+    SaveOutcome chooseFileAndSave(SaveDialog &dialog);
     void bindTo(const QString &path);
     bool isMenuShortcut(const class QKeyEvent &key) const;
 
@@ -93,8 +95,8 @@ private:
     std::unique_ptr<Ui::TEditForm> ui;
     // Each is made on its first use and kept from then on: a file dialog takes
     // longer to build than the rest of the window, which most never save through.
-    SaveDialog &saveFileDialog();
-    SaveDialog &saveDialog1();
+    SaveDialog &ensureSaveFileDialog();
+    SaveDialog &ensureSaveDialog1();
     SaveDialog *SaveFileDialog = nullptr;
     SaveDialog *SaveDialog1 = nullptr;
     bool closeAgreed = false;
@@ -102,7 +104,7 @@ private:
     // While a file loads into the window, which must not go away meanwhile.
     bool loading = false;
     // The file whose first part the unbound window shows: what Save as proposes.
-    QString shownInPart;
+    QString partlyShownFile;
     // The file as this window last read or wrote it.
     FileStamp diskStamp;
 };

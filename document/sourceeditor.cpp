@@ -100,7 +100,7 @@ bool SourceEditor::endsWithLineBreak() const
     return document()->blockCount() > 1 && document()->lastBlock().length() == 1;
 }
 
-void SourceEditor::appendLine(const QString &line)
+void SourceEditor::appendAsLastLine(const QString &line)
 {
     const bool empty = document()->isEmpty();
     QTextCursor cursor(document());

@@ -31,7 +31,7 @@ public:
     Place placeOf(qsizetype position) const;
 
     // A new last line, wherever the caret is; cannot be undone.
-    void appendLine(const QString &line);
+    void appendAsLastLine(const QString &line);
 
     // Inserts at the caret in place of the selection, as one undo step of its own.
     void insertAsPaste(const QString &text);

@@ -2,7 +2,7 @@
 
 #include "ui_tagstrips.h"
 
-// Each panel: the fields its buttons empty, then done's pieces in the order they are written.
+// Each panel: the fields its buttons empty, then the pieces its "Гатова" writes, in their order.
 
 TagStrips::Panel TagStrips::anchorPanel() const
 {
@@ -11,19 +11,19 @@ TagStrips::Panel TagStrips::anchorPanel() const
 
 void TagStrips::aokClick()
 {
-    done(anchorPanel(), {ui->a1, ui->ahref, ui->a2, ui->atitle, ui->a3, ui->atarget, ui->a4, ui->aclass,
+    insertAndClose(anchorPanel(), {ui->a1, ui->ahref, ui->a2, ui->atitle, ui->a3, ui->atarget, ui->a4, ui->aclass,
                          ui->a5, ui->atext, ui->a6});
 }
 
-void TagStrips::acancelClick() { close(anchorPanel()); }
+void TagStrips::acancelClick() { closePanel(anchorPanel()); }
 
 TagStrips::Panel TagStrips::styleBlockPanel() const
 {
     return {ui->Options2, {ui->cssname}};
 }
 
-void TagStrips::cssokClick() { done(styleBlockPanel(), {ui->css1, ui->cssname, ui->css2}); }
-void TagStrips::csscancelClick() { close(styleBlockPanel()); }
+void TagStrips::cssokClick() { insertAndClose(styleBlockPanel(), {ui->css1, ui->cssname, ui->css2}); }
+void TagStrips::csscancelClick() { closePanel(styleBlockPanel()); }
 
 TagStrips::Panel TagStrips::fontPanel() const
 {
@@ -32,10 +32,10 @@ TagStrips::Panel TagStrips::fontPanel() const
 
 void TagStrips::cokClick()
 {
-    done(fontPanel(), {ui->c1, ui->ccolor, ui->c2, ui->csize, ui->c3, ui->cface, ui->c4, ui->ctext, ui->c5});
+    insertAndClose(fontPanel(), {ui->c1, ui->ccolor, ui->c2, ui->csize, ui->c3, ui->cface, ui->c4, ui->ctext, ui->c5});
 }
 
-void TagStrips::ccancelClick() { close(fontPanel()); }
+void TagStrips::ccancelClick() { closePanel(fontPanel()); }
 
 TagStrips::Panel TagStrips::linkPanel() const
 {
@@ -44,15 +44,15 @@ TagStrips::Panel TagStrips::linkPanel() const
 
 void TagStrips::lokClick()
 {
-    done(linkPanel(), {ui->l1, ui->lrel, ui->l2, ui->ltitle, ui->l3, ui->ltype, ui->l4, ui->lhref, ui->l5});
+    insertAndClose(linkPanel(), {ui->l1, ui->lrel, ui->l2, ui->ltitle, ui->l3, ui->ltype, ui->l4, ui->lhref, ui->l5});
 }
 
-void TagStrips::lcancelClick() { close(linkPanel()); }
+void TagStrips::lcancelClick() { closePanel(linkPanel()); }
 
 TagStrips::Panel TagStrips::paragraphPanel() const
 {
     return {ui->Options11, {ui->ptext, ui->palign}};
 }
 
-void TagStrips::pokClick() { done(paragraphPanel(), {ui->p1, ui->palign, ui->p2, ui->ptext, ui->p3}); }
-void TagStrips::pcancelClick() { close(paragraphPanel()); }
+void TagStrips::pokClick() { insertAndClose(paragraphPanel(), {ui->p1, ui->palign, ui->p2, ui->ptext, ui->p3}); }
+void TagStrips::pcancelClick() { closePanel(paragraphPanel()); }

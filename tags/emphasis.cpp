@@ -44,12 +44,12 @@ void TagStrips::askForText(const Emphasis &kind)
 
 void TagStrips::insertPairWithText(const Emphasis &kind)
 {
-    done({kind.textPanel, {kind.text}}, {kind.opening, kind.text, kind.closing});
+    insertAndClose({kind.textPanel, {kind.text}}, {kind.opening, kind.text, kind.closing});
 }
 
 void TagStrips::cancelText(const Emphasis &kind)
 {
-    close({kind.textPanel, {kind.text}});
+    closePanel({kind.textPanel, {kind.text}});
     showStrip(kind.prompt);
 }
 

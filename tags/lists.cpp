@@ -10,7 +10,7 @@
 void TagStrips::addItem(const Panel &panel, const Pieces &pieces)
 {
     InsertComposed(pieces);
-    empty(panel);
+    emptyFields(panel);
 }
 
 TagStrips::Panel TagStrips::listPanel() const
@@ -23,15 +23,15 @@ TagStrips::Pieces TagStrips::listOpening() const
     return {ui->ol1, ui->oltype, ui->ol2, ui->olno, ui->ol3};
 }
 
-void TagStrips::olokClick() { done(listPanel(), listOpening() << ui->ol4); }
+void TagStrips::olokClick() { insertAndClose(listPanel(), listOpening() << ui->ol4); }
 
 void TagStrips::olindexClick()
 {
-    done(listPanel(), listOpening());
+    insertAndClose(listPanel(), listOpening());
     showStrip(ui->Options13);
 }
 
-void TagStrips::olcancelClick() { close(listPanel()); }
+void TagStrips::olcancelClick() { closePanel(listPanel()); }
 
 TagStrips::Panel TagStrips::listItemsPanel() const
 {
@@ -44,19 +44,19 @@ TagStrips::Pieces TagStrips::listItem() const
 }
 
 void TagStrips::liplusClick() { addItem(listItemsPanel(), listItem()); }
-void TagStrips::liokClick() { done(listItemsPanel(), listItem() << ui->ol4); }
-void TagStrips::licancelClick() { close(listItemsPanel()); }
+void TagStrips::liokClick() { insertAndClose(listItemsPanel(), listItem() << ui->ol4); }
+void TagStrips::licancelClick() { closePanel(listItemsPanel()); }
 
-TagStrips::Panel TagStrips::itemsPanel() const
+TagStrips::Panel TagStrips::looseItemsPanel() const
 {
     return {ui->Options14, {ui->litext2, ui->lino2}};
 }
 
-TagStrips::Pieces TagStrips::item() const
+TagStrips::Pieces TagStrips::looseItem() const
 {
     return {ui->li1, ui->lino2, ui->li2, ui->litext2, ui->li3};
 }
 
-void TagStrips::liplus2Click() { addItem(itemsPanel(), item()); }
-void TagStrips::liok2Click() { done(itemsPanel(), item()); }
-void TagStrips::licancel2Click() { close(itemsPanel()); }
+void TagStrips::liplus2Click() { addItem(looseItemsPanel(), looseItem()); }
+void TagStrips::liok2Click() { insertAndClose(looseItemsPanel(), looseItem()); }
+void TagStrips::licancel2Click() { closePanel(looseItemsPanel()); }

@@ -34,7 +34,7 @@ private:
         int height;
     };
 
-    int m_firstTop;
-    QList<Strip> m_strips;
-    QList<int> m_shown; // top to bottom
+    int firstTop;
+    QList<Strip> strips;
+    QList<int> shown; // top to bottom
 };

@@ -12,20 +12,20 @@ constexpr int mainToolbarHeight = 25;
 TagStrips::TagStrips(QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TagStrips>())
-    , m_stack(mainToolbarHeight)
+    , stack(mainToolbarHeight)
 {
     ui->setupUi(this);
-    m_layoutWidth = width();
-    m_strips = {ui->Panel2,    ui->Options1,  ui->Options2,  ui->Options3,  ui->Options4,
-                ui->Options5,  ui->Options6,  ui->Options7,  ui->Options8,  ui->Options9,
-                ui->Options10, ui->Options11, ui->Options12, ui->Options13, ui->Options14};
-    for (QWidget *strip : std::as_const(m_strips))
-        m_stack.add(strip->y(), strip->height());
-    m_lowerOf = {{ui->SpeedButton2, ui->SpeedButton1},   {ui->SpeedButton4, ui->SpeedButton3},
-                 {ui->SpeedButton8, ui->SpeedButton7},   {ui->SpeedButton6, ui->SpeedButton5},
-                 {ui->SpeedButton10, ui->SpeedButton9},  {ui->SpeedButton14, ui->SpeedButton13},
-                 {ui->SpeedButton16, ui->SpeedButton15}, {ui->SpeedButton18, ui->SpeedButton17}};
-    for (QWidget *upper : m_lowerOf.keys())
+    layoutWidth = width();
+    strips = {ui->Panel2,    ui->Options1,  ui->Options2,  ui->Options3,  ui->Options4,
+              ui->Options5,  ui->Options6,  ui->Options7,  ui->Options8,  ui->Options9,
+              ui->Options10, ui->Options11, ui->Options12, ui->Options13, ui->Options14};
+    for (QWidget *strip : std::as_const(strips))
+        stack.add(strip->y(), strip->height());
+    lowerOf = {{ui->SpeedButton2, ui->SpeedButton1},   {ui->SpeedButton4, ui->SpeedButton3},
+               {ui->SpeedButton8, ui->SpeedButton7},   {ui->SpeedButton6, ui->SpeedButton5},
+               {ui->SpeedButton10, ui->SpeedButton9},  {ui->SpeedButton14, ui->SpeedButton13},
+               {ui->SpeedButton16, ui->SpeedButton15}, {ui->SpeedButton18, ui->SpeedButton17}};
+    for (QWidget *upper : lowerOf.keys())
         showUpper(upper, true);
     layOutStrips();
 }
@@ -34,7 +34,7 @@ TagStrips::~TagStrips() = default;
 
 QSize TagStrips::sizeHint() const
 {
-    return {m_layoutWidth, height()};
+    return {layoutWidth, height()};
 }
 
 void TagStrips::resizeEvent(QResizeEvent *event)
@@ -53,40 +53,40 @@ void TagStrips::InsertComposed(const Pieces &pieces)
 
 void TagStrips::showStrip(QWidget *strip)
 {
-    m_stack.show(int(m_strips.indexOf(strip)));
+    stack.show(int(strips.indexOf(strip)));
     layOutStrips();
 }
 
 void TagStrips::hideStrip(QWidget *strip)
 {
-    m_stack.hide(int(m_strips.indexOf(strip)));
+    stack.hide(int(strips.indexOf(strip)));
     layOutStrips();
 }
 
 void TagStrips::layOutStrips()
 {
     ui->Panel1->setGeometry(0, 0, width(), mainToolbarHeight);
-    for (int i = 0; i < m_strips.size(); ++i) {
-        QWidget *strip = m_strips[i];
-        strip->setGeometry(0, m_stack.top(i), width(), strip->height());
-        strip->setVisible(m_stack.isShown(i));
+    for (int i = 0; i < strips.size(); ++i) {
+        QWidget *strip = strips[i];
+        strip->setGeometry(0, stack.top(i), width(), strip->height());
+        strip->setVisible(stack.isShown(i));
     }
-    setFixedHeight(m_stack.bottom());
+    setFixedHeight(stack.bottom());
 }
 
-void TagStrips::done(const Panel &panel, const Pieces &pieces)
+void TagStrips::insertAndClose(const Panel &panel, const Pieces &pieces)
 {
     InsertComposed(pieces);
-    close(panel);
+    closePanel(panel);
 }
 
-void TagStrips::close(const Panel &panel)
+void TagStrips::closePanel(const Panel &panel)
 {
     hideStrip(panel.strip);
-    empty(panel);
+    emptyFields(panel);
 }
 
-void TagStrips::empty(const Panel &panel)
+void TagStrips::emptyFields(const Panel &panel)
 {
     for (QLineEdit *field : panel.emptied)
         field->clear();

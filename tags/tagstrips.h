@@ -150,10 +150,11 @@ private:
     void hideStrip(QWidget *strip);
     void layOutStrips();
 
-    // Shared panel mechanics.
-    void done(const Panel &panel, const Pieces &pieces);
-    void close(const Panel &panel);
-    static void empty(const Panel &panel);
+    // Shared panel mechanics: "Гатова" inserts the panel's pieces and closes it;
+    // closing hides the panel and empties its fields.
+    void insertAndClose(const Panel &panel, const Pieces &pieces);
+    void closePanel(const Panel &panel);
+    static void emptyFields(const Panel &panel);
 
     void openTag(QWidget *upper, const QString &tag);
     void closeTag(QWidget *upper, const QString &tag);
@@ -184,12 +185,13 @@ private:
     Pieces listOpening() const;
     Panel listItemsPanel() const;
     Pieces listItem() const;
-    Panel itemsPanel() const;
-    Pieces item() const;
+    // Items on their own, outside any list tag.
+    Panel looseItemsPanel() const;
+    Pieces looseItem() const;
 
     std::unique_ptr<Ui::TagStrips> ui;
-    int m_layoutWidth;
-    QHash<QWidget *, QWidget *> m_lowerOf; // of each stacked pair, the lower button by the upper
-    QList<QWidget *> m_strips; // by their index in m_stack
-    StripStack m_stack;
+    int layoutWidth;
+    QHash<QWidget *, QWidget *> lowerOf; // of each stacked pair, the lower button by the upper
+    QList<QWidget *> strips; // by their index in stack
+    StripStack stack;
 };

@@ -5,7 +5,7 @@
 void TagStrips::showUpper(QWidget *upper, bool shown)
 {
     upper->setVisible(shown);
-    m_lowerOf.value(upper)->setVisible(!shown);
+    lowerOf.value(upper)->setVisible(!shown);
 }
 
 // A structural pair offers its opening tag until clicked, then its closing tag.

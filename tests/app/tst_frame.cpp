@@ -60,7 +60,7 @@ void FrameTest::startUpShowsOneUntitledDocument()
     QVERIFY(document->editor()->document()->isEmpty());
     QVERIFY(!document->isModified());
     QCOMPARE(activeDocument(*frame), document);
-    QCOMPARE(frame->LastDocument(), document);
+    QCOMPARE(frame->lastCreatedDocument(), document);
     QVERIFY(!timer->isActive());
     QTest::qWait(50);
     QCOMPARE(frame->documents().size(), 1);
@@ -82,7 +82,7 @@ void FrameTest::newAddsActiveUntitledWindows()
     for (int count = 2; count <= 4; ++count) {
         press(frame.get(), Qt::CTRL | Qt::Key_N);
         QCOMPARE(frame->documents().size(), count);
-        TEditForm *latest = frame->LastDocument();
+        TEditForm *latest = frame->lastCreatedDocument();
         QVERIFY(!frame->documents().mid(0, count - 1).contains(latest));
         QCOMPARE(activeDocument(*frame), latest);
         QCOMPARE(latest->windowTitle(), QStringLiteral("Без назовы"));
@@ -101,7 +101,7 @@ void FrameTest::menuBarFollowsActiveDocument()
     QVERIFY(titlesOf(menuBarMenu(*frame, "Файл")->actions()).contains("Зачыніць"));
 
     press(frame.get(), Qt::CTRL | Qt::Key_N);
-    TEditForm *second = frame->LastDocument();
+    TEditForm *second = frame->lastCreatedDocument();
     QCOMPARE(menuBarMenu(*frame, "Файл"), second->menus().constFirst());
     QCOMPARE(menuBarMenu(*frame, "Праўка"), second->menus().constLast());
     activate(*frame, first);
@@ -129,7 +129,7 @@ void FrameTest::shortcutsReachOnlyActiveDocument()
     TEditForm *first = frame->documents().constFirst();
     QTest::keyClicks(first->editor(), "first");
     press(frame.get(), Qt::CTRL | Qt::Key_N);
-    TEditForm *second = frame->LastDocument();
+    TEditForm *second = frame->lastCreatedDocument();
     QTest::keyClicks(second->editor(), "second");
 
     press(frame.get(), Qt::CTRL | Qt::Key_Q);
@@ -144,7 +144,7 @@ void FrameTest::shortcutsReachOnlyActiveDocument()
 
     press(frame.get(), Qt::CTRL | Qt::Key_N);
     QCOMPARE(frame->documents().size(), 3);
-    TEditForm *third = frame->LastDocument();
+    TEditForm *third = frame->lastCreatedDocument();
     QCOMPARE(activeDocument(*frame), third);
 
     press(frame.get(), Qt::Key_F2);
@@ -161,7 +161,7 @@ void FrameTest::windowListShowsAndActivatesDocuments()
 
     QVERIFY(startUp(*frame));
     press(frame.get(), Qt::CTRL | Qt::Key_N);
-    frame->LastDocument()->LoadFile(path);
+    frame->lastCreatedDocument()->LoadFile(path);
     press(frame.get(), Qt::CTRL | Qt::Key_N);
     const QList<TEditForm *> documents = frame->documents();
     QCOMPARE(documents.size(), 3);

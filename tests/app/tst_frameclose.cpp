@@ -50,7 +50,7 @@ void FrameCloseTest::init()
         file.write("old " + name.toLatin1());
         file.close();
         press(frame.get(), Qt::CTRL | Qt::Key_N);
-        TEditForm *document = frame->LastDocument();
+        TEditForm *document = frame->lastCreatedDocument();
         document->LoadFile(pathOf(name));
         QTest::keyClicks(document->editor(), "new ");
         QVERIFY(document->isModified());

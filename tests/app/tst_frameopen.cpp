@@ -90,7 +90,7 @@ void FrameOpenTest::openMakesNewWindow()
     }
     if (!opens)
         return;
-    TEditForm *opened = frame->LastDocument();
+    TEditForm *opened = frame->lastCreatedDocument();
     QVERIFY(opened != startUpDocument);
     QCOMPARE(activeDocument(*frame), opened);
     QCOMPARE(opened->windowTitle(), typed);
@@ -108,7 +108,7 @@ void FrameOpenTest::openTwiceGivesIndependentWindows()
         QCOMPARE(firstOpen.seen.size(), 1);
         QCOMPARE(firstOpen.seen[0].text, QString());
     }
-    TEditForm *first = frame->LastDocument();
+    TEditForm *first = frame->lastCreatedDocument();
     QTest::keyClicks(first->editor(), "edited ");
 
     // Offscreen, no window manager gives the keyboard back to the frame once the dialog is gone.
@@ -120,7 +120,7 @@ void FrameOpenTest::openTwiceGivesIndependentWindows()
         QCOMPARE(secondOpen.seen.size(), 1);
         QCOMPARE(secondOpen.seen[0].text, pagePath);
     }
-    TEditForm *second = frame->LastDocument();
+    TEditForm *second = frame->lastCreatedDocument();
 
     QCOMPARE(frame->documents().size(), 3);
     QVERIFY(second != first);

@@ -47,7 +47,7 @@ void ToolbarKeysTest::init()
 void ToolbarKeysTest::cleanup()
 {
     for (TEditForm *form : frame->documents())
-        form->closeWithoutQuestion();
+        form->agreeToClose();
     frame.reset();
     QCOMPARE(leftoverTopLevels(), QWidgetList());
 }

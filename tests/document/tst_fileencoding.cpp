@@ -262,13 +262,13 @@ void FileEncodingTest::utf8RefusesOnlyHalfPairs()
     form->LoadFile(path(u"page.html"_s));
 
     form->editor()->moveCursor(QTextCursor::End);
-    form->PasteText(u"łž€😀"_s);
+    form->insertAsPaste(u"łž€😀"_s);
     ModalDriver anyCharacter;
     save(anyCharacter);
     QCOMPARE(readBytes(path(u"page.html"_s)), file + u"łž€😀"_s.toUtf8());
 
     form->editor()->moveCursor(QTextCursor::End);
-    form->PasteText(u"\nab"_s + QChar(0xD83D) + u"c"_s);
+    form->insertAsPaste(u"\nab"_s + QChar(0xD83D) + u"c"_s);
     Question refusal;
     ModalDriver halfPair;
     halfPair.onMessageBox(answer(refusal, u"Enter"_s));

@@ -139,7 +139,7 @@ void LongLinesTest::editing()
          }},
         {u"insertion undone"_s, [&] {
              placeCaret(middle);
-             form->PasteText(u"<br>"_s);
+             form->insertAsPaste(u"<br>"_s);
              const bool inserted = editor()->rawText() == line.left(middle) + u"<br>"_s + line.mid(middle)
                  && editor()->textCursor().position() == middle + 4;
              key(Qt::Key_Z, Qt::ControlModifier);

@@ -514,7 +514,7 @@ void SaveFaultsTest::faults()
         QCOMPARE(form->FilePath, path(target));
     }
     if (command != u"Open"_s)
-        form->PasteText(pastedText(fault));
+        form->insertAsPaste(pastedText(fault));
     const QString textBefore = text();
 
     QMap<QString, QByteArray> before;
@@ -721,7 +721,7 @@ void SaveFaultsTest::changeOnDisk(Change change, const QString &file)
     case Change::SavedInAnotherWindow: {
         TEditForm other;
         other.LoadFile(file);
-        other.PasteText(u"B"_s);
+        other.insertAsPaste(u"B"_s);
         ModalDriver nothingAsked;
         RUN_ANSWERED(other.findChild<QAction *>(u"Save1"_s)->trigger(), nothingAsked);
         QVERIFY(!other.isModified());
@@ -800,7 +800,7 @@ void SaveFaultsTest::changedOnDisk()
     if (typed == u"link.html"_s)
         QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(path(typed)).constData()) == 0);
     RUN_ANSWERED(form->LoadFile(file), loading);
-    form->PasteText(typedText.repeated(repeats));
+    form->insertAsPaste(typedText.repeated(repeats));
     const QString windowText = text();
     changeOnDisk(change, file);
     if (QTest::currentTestFailed())
@@ -852,7 +852,7 @@ void SaveFaultsTest::changedOnDisk()
         return;
 
     // What was written is the window's file now: the next save asks nothing.
-    form->PasteText(u"x"_s);
+    form->insertAsPaste(u"x"_s);
     ModalDriver nothingAsked;
     RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), nothingAsked);
     QVERIFY(!form->isModified());
@@ -915,7 +915,7 @@ void SaveFaultsTest::unsavedWindowStaysOpen()
         QVERIFY(writeBytes(path(bound), oldBytes));
         form->LoadFile(path(bound));
     }
-    form->PasteText(typedText);
+    form->insertAsPaste(typedText);
     const QString windowText = text();
     const QString filePath = form->FilePath;
     const QString caption = form->windowTitle();
