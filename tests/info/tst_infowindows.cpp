@@ -97,7 +97,7 @@ QAbstractButton *buttonNamed(QWidget *window, const QString &accessibleName)
 
 }
 
-class TestInfoWindows : public QObject
+class InfoWindowsTest : public QObject
 {
     Q_OBJECT
 
@@ -119,7 +119,7 @@ private slots:
     void keys();
 };
 
-void TestInfoWindows::frames_data()
+void InfoWindowsTest::frames_data()
 {
     QTest::addColumn<InfoWindow>("window");
     QTest::addColumn<QString>("title");
@@ -137,7 +137,7 @@ void TestInfoWindows::frames_data()
         << QSize(282, 229) << QPoint(631, 311) << Qt::Window << true << true;
 }
 
-void TestInfoWindows::frames()
+void InfoWindowsTest::frames()
 {
     QFETCH(InfoWindow, window);
     QFETCH(QString, title);
@@ -160,7 +160,7 @@ void TestInfoWindows::frames()
     QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), minimise);
 }
 
-void TestInfoWindows::controls_data()
+void InfoWindowsTest::controls_data()
 {
     QTest::addColumn<InfoWindow>("window");
     QTest::addColumn<QString>("control");
@@ -224,7 +224,7 @@ void TestInfoWindows::controls_data()
         << u"Усё ясна..."_s << u"MS Sans Serif"_s << 11 << false << false;
 }
 
-void TestInfoWindows::controls()
+void InfoWindowsTest::controls()
 {
     QFETCH(InfoWindow, window);
     QFETCH(QString, control);
@@ -250,7 +250,7 @@ void TestInfoWindows::controls()
     QCOMPARE(c->font().italic(), italic);
 }
 
-void TestInfoWindows::freshWindowPerCommand_data()
+void InfoWindowsTest::freshWindowPerCommand_data()
 {
     QTest::addColumn<InfoWindow>("window");
     QTest::addColumn<QString>("className");
@@ -260,7 +260,7 @@ void TestInfoWindows::freshWindowPerCommand_data()
     QTest::newRow("author") << InfoWindow::Author << u"TAuthor"_s;
 }
 
-void TestInfoWindows::freshWindowPerCommand()
+void InfoWindowsTest::freshWindowPerCommand()
 {
     QFETCH(InfoWindow, window);
     QFETCH(QString, className);
@@ -290,7 +290,7 @@ void TestInfoWindows::freshWindowPerCommand()
     QCOMPARE(windowsDuringSecond, 1);
 }
 
-void TestInfoWindows::exposedAsDialogs()
+void InfoWindowsTest::exposedAsDialogs()
 {
     QFETCH(InfoWindow, window);
     QAccessible::Role role = QAccessible::NoRole;
@@ -299,7 +299,7 @@ void TestInfoWindows::exposedAsDialogs()
     QCOMPARE(role, QAccessible::Dialog);
 }
 
-void TestInfoWindows::helpPictureButtonLeadsToAuthorOverHelp()
+void InfoWindowsTest::helpPictureButtonLeadsToAuthorOverHelp()
 {
     QPointer<QWidget> help;
     QPointer<QWidget> author;
@@ -334,7 +334,7 @@ void TestInfoWindows::helpPictureButtonLeadsToAuthorOverHelp()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
-void TestInfoWindows::keys_data()
+void InfoWindowsTest::keys_data()
 {
     QTest::addColumn<InfoWindow>("window");
     QTest::addColumn<QString>("button");
@@ -367,7 +367,7 @@ void TestInfoWindows::keys_data()
     }
 }
 
-void TestInfoWindows::keys()
+void InfoWindowsTest::keys()
 {
     QFETCH(InfoWindow, window);
     QFETCH(QString, button);
@@ -401,5 +401,5 @@ void TestInfoWindows::keys()
     QCOMPARE(exits.count(), 0);
 }
 
-QTEST_MAIN(TestInfoWindows)
+QTEST_MAIN(InfoWindowsTest)
 #include "tst_infowindows.moc"

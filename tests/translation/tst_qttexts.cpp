@@ -305,7 +305,7 @@ QStringList scrollBarMenuTexts(Qt::Orientation orientation)
 
 }
 
-class TestQtTexts : public QObject
+class QtTextsTest : public QObject
 {
     Q_OBJECT
 
@@ -329,7 +329,7 @@ private:
     const QString m_page = u"першая.html"_s;
 };
 
-void TestQtTexts::initTestCase()
+void QtTextsTest::initTestCase()
 {
     nextHandler = qInstallMessageHandler(dropOffscreenNotes);
     QVERIFY(m_root.isValid());
@@ -345,13 +345,13 @@ void TestQtTexts::initTestCase()
     installTranslation(*qApp);
 }
 
-void TestQtTexts::cleanup()
+void QtTextsTest::cleanup()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
     QVERIFY(std::none_of(windows.cbegin(), windows.cend(), [](QWidget *w) { return w->isVisible(); }));
 }
 
-QStringList TestQtTexts::textsOf(Surface surface)
+QStringList QtTextsTest::textsOf(Surface surface)
 {
     switch (surface) {
     case Surface::OpenDialog:
@@ -403,7 +403,7 @@ QStringList TestQtTexts::textsOf(Surface surface)
     return {};
 }
 
-void TestQtTexts::noEnglishLeft_data()
+void QtTextsTest::noEnglishLeft_data()
 {
     QTest::addColumn<Surface>("surface");
     QTest::addColumn<int>("atLeast");
@@ -423,7 +423,7 @@ void TestQtTexts::noEnglishLeft_data()
     QTest::newRow("context menu of a horizontal scroll bar") << Surface::HorizontalScrollBarMenu << 7;
 }
 
-void TestQtTexts::noEnglishLeft()
+void QtTextsTest::noEnglishLeft()
 {
     QFETCH(Surface, surface);
     QFETCH(int, atLeast);
@@ -436,7 +436,7 @@ void TestQtTexts::noEnglishLeft()
 // Qt's dialog refuses nothing that the program lets through: in save mode it takes
 // a name in a missing folder, and it does not ask before replacing a file. What it
 // does ask, from the file list's context menu, is whether to delete an entry.
-void TestQtTexts::deleteQuestionIsBelarusian()
+void QtTextsTest::deleteQuestionIsBelarusian()
 {
     const QString entry = u"старая.html"_s;
     QVERIFY(QFile(m_pages + u'/' + entry).open(QIODevice::WriteOnly));
@@ -452,7 +452,7 @@ void TestQtTexts::deleteQuestionIsBelarusian()
     QVERIFY2(englishIn(texts).isEmpty(), qPrintable(englishIn(texts).join(u" | "_s)));
 }
 
-void TestQtTexts::fileDetails_data()
+void QtTextsTest::fileDetails_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<qint64>("bytes"); // -1: a folder
@@ -467,7 +467,7 @@ void TestQtTexts::fileDetails_data()
     QTest::newRow("folder: no size") << u"тэчка"_s << qint64(-1) << QString() << u"Тэчка"_s;
 }
 
-void TestQtTexts::fileDetails()
+void QtTextsTest::fileDetails()
 {
     QFETCH(QString, name);
     QFETCH(qint64, bytes);
@@ -490,7 +490,7 @@ void TestQtTexts::fileDetails()
     QCOMPARE(entry.siblingAtColumn(2).data().toString(), type);
 }
 
-void TestQtTexts::listingOpensNoFile()
+void QtTextsTest::listingOpensNoFile()
 {
 #ifdef Q_OS_LINUX
     // Names that do not settle a type, which Qt's own provider would look inside
@@ -535,5 +535,5 @@ void TestQtTexts::listingOpensNoFile()
 #endif
 }
 
-QTEST_MAIN(TestQtTexts)
+QTEST_MAIN(QtTextsTest)
 #include "tst_qttexts.moc"
