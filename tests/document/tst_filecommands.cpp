@@ -1,6 +1,6 @@
 #include "filedialogs.h"
 #include "mdiedit.h"
-#include "modaldriver.h"
+#include "modalscript.h"
 #include "sourceeditor.h"
 #include "testhelpers.h"
 #include "testsupport.h"
@@ -96,7 +96,7 @@ void FileCommandsTest::saveUntitledCancelled()
 {
     typeText(form->editor(), typedText);
     QString proposal;
-    ModalDriver driver;
+    ModalScript driver;
     driver.onFileDialog(cancelNotingProposal(proposal));
     RUN_ANSWERED(action(u"Save1"_s)->trigger(), driver);
 
@@ -135,7 +135,7 @@ void FileCommandsTest::saveAsCreatesOrReplaces()
     typeText(form->editor(), typedText);
 
     // One dialog and nothing after it: an existing file is replaced without a question.
-    ModalDriver driver;
+    ModalScript driver;
     driver.onFileDialog([&](QFileDialog *dialog) { enterPath(dialog, path(typed)); });
     RUN_ANSWERED(action(command)->trigger(), driver);
 
@@ -168,7 +168,7 @@ void FileCommandsTest::untitledRule()
 
     // An untitled document asks for a name on Save; a bound one is written at once.
     QString proposal;
-    ModalDriver driver;
+    ModalScript driver;
     if (untitled)
         driver.onFileDialog(cancelNotingProposal(proposal));
     RUN_ANSWERED(action(u"Save1"_s)->trigger(), driver);
@@ -202,7 +202,7 @@ void FileCommandsTest::untitledNameAsksAgain()
     typeText(form->editor(), typedText);
 
     QString secondProposal;
-    ModalDriver driver;
+    ModalScript driver;
     driver.onFileDialog([&](QFileDialog *dialog) { enterPath(dialog, untitledFile); })
         .onFileDialog([&](QFileDialog *dialog) {
             secondProposal = proposedPath(dialog);
@@ -228,7 +228,7 @@ void FileCommandsTest::untitledNameAsksAgain()
 
     // Still bound to that file: the next Save proposes it again.
     QString laterProposal;
-    ModalDriver later;
+    ModalScript later;
     later.onFileDialog(cancelNotingProposal(laterProposal));
     RUN_ANSWERED(action(u"Save1"_s)->trigger(), later);
     QCOMPARE(laterProposal, untitledFile);
@@ -241,7 +241,7 @@ void FileCommandsTest::saveCodeKeepsAnAcceptedHtmlFile()
     typeText(form->editor(), u"new"_s);
 
     QString proposal;
-    ModalDriver driver;
+    ModalScript driver;
     driver.onFileDialog([&](QFileDialog *dialog) {
         proposal = proposedPath(dialog);
         acceptProposal(dialog);
@@ -262,7 +262,7 @@ void FileCommandsTest::completionListEndsWithTheDialog()
     typeText(form->editor(), typedText);
 
     bool listShown = false;
-    ModalDriver driver;
+    ModalScript driver;
     driver.onFileDialog([&](QFileDialog *dialog) { listShown = typePathPastCompletion(dialog, path(u"page.htm"_s)); });
     RUN_ANSWERED(action(u"SaveAs1"_s)->trigger(), driver);
 
@@ -300,7 +300,7 @@ void FileCommandsTest::refusedInTheDialog()
     QString refusal;
     QFileDialog *first = nullptr;
     QFileDialog *stillOpen = nullptr;
-    ModalDriver driver;
+    ModalScript driver;
     driver.onFileDialog([&](QFileDialog *dialog) {
               first = dialog;
               enterPath(dialog, path(typed));
@@ -350,7 +350,7 @@ void FileCommandsTest::filterLabels()
     QStringList shown;
     QString selected;
     bool sizeable = false;
-    ModalDriver driver;
+    ModalScript driver;
     driver.onFileDialog([&](QFileDialog *dialog) {
         shown = shownFilters(dialog);
         selected = shownFilter(dialog);
@@ -377,7 +377,7 @@ void FileCommandsTest::lastConfirmedFilter()
 
     // Confirmed with one type, then cancelled with another: the next time shows the confirmed one.
     QStringList seen;
-    ModalDriver driver;
+    ModalScript driver;
     driver.onFileDialog([&](QFileDialog *dialog) {
         seen << shownFilter(dialog);
         chooseFilter(dialog, text);
@@ -385,7 +385,7 @@ void FileCommandsTest::lastConfirmedFilter()
     });
     RUN_ANSWERED(action(u"SaveAs1"_s)->trigger(), driver);
     for (int i = 0; i < 2; ++i) {
-        ModalDriver again;
+        ModalScript again;
         again.onFileDialog([&](QFileDialog *dialog) {
             seen << shownFilter(dialog);
             chooseFilter(dialog, all);
@@ -399,14 +399,14 @@ void FileCommandsTest::lastConfirmedFilter()
     const QString dll = u"Закадзіраваная перадача (*.dll)"_s;
     QStringList seenInOpen;
     OpenDialog open(form.get());
-    ModalDriver opening;
+    ModalScript opening;
     opening.onFileDialog([&](QFileDialog *dialog) {
         seenInOpen << shownFilter(dialog);
         chooseFilter(dialog, dll);
         enterPath(dialog, path(u"code.dll"_s));
     });
     RUN_ANSWERED(QCOMPARE(open.chooseFile(), std::optional<QString>(path(u"code.dll"_s))), opening);
-    ModalDriver reopening;
+    ModalScript reopening;
     reopening.onFileDialog([&](QFileDialog *dialog) {
         seenInOpen << shownFilter(dialog);
         dialog->reject();
@@ -448,7 +448,7 @@ void FileCommandsTest::closeQuestion()
     typeText(form->editor(), u"old"_s);
     if (!savedAs.isEmpty()) {
         QVERIFY(QDir(dir->path()).mkpath(QFileInfo(path(savedAs)).path()));
-        ModalDriver saving;
+        ModalScript saving;
         saving.onFileDialog([&](QFileDialog *dialog) { enterPath(dialog, path(savedAs)); });
         RUN_ANSWERED(action(u"SaveAs1"_s)->trigger(), saving);
         QCOMPARE(form->windowTitle(), QFileInfo(savedAs).fileName());
@@ -464,7 +464,7 @@ void FileCommandsTest::closeQuestion()
     QStringList buttons;
     QString defaultButton;
     QString error;
-    ModalDriver driver;
+    ModalScript driver;
     if (!answer.isEmpty()) {
         driver.onMessageBox([&](QMessageBox *box) {
             question = box->text();

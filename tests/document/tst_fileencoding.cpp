@@ -1,5 +1,5 @@
 #include "mdiedit.h"
-#include "modaldriver.h"
+#include "modalscript.h"
 #include "sourceeditor.h"
 #include "testhelpers.h"
 #include "testsupport.h"
@@ -38,7 +38,7 @@ private slots:
 private:
     QString path(const QString &name) const { return dir->filePath(name); }
     QString text() const { return form->editor()->rawText().replace(QChar::ParagraphSeparator, u'\n'); }
-    void save(ModalDriver &driver) { RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), driver); }
+    void save(ModalScript &driver) { RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), driver); }
     void typeAtEnd(const QString &typed)
     {
         form->editor()->moveCursor(QTextCursor::End);
@@ -80,12 +80,7 @@ std::function<void(QMessageBox *)> answer(Question &seen, const QString &with)
         for (const QAbstractButton *button : buttons)
             seen.buttons << button->text();
         seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-        if (with == u"Enter"_s)
-            QTest::keyClick(box, Qt::Key_Return);
-        else if (with == u"Esc"_s)
-            QTest::keyClick(box, Qt::Key_Escape);
-        else
-            clickButton(box, with);
+        answerBox(box, with);
     };
 }
 
@@ -140,12 +135,12 @@ void FileEncodingTest::openTypeSave()
     form->LoadFile(path(u"page.html"_s));
     QCOMPARE(text(), shown);
 
-    ModalDriver unchanged;
+    ModalScript unchanged;
     save(unchanged);
     QCOMPARE(readBytes(path(u"page.html"_s)), file);
 
     typeAtEnd(u"ў"_s);
-    ModalDriver afterTyping;
+    ModalScript afterTyping;
     save(afterTyping);
     QCOMPARE(readBytes(path(u"page.html"_s)), file + typed);
     QVERIFY(!form->isModified());
@@ -157,7 +152,7 @@ void FileEncodingTest::malformedUtf8IsToldAndKept()
     QVERIFY(writeBytes(path(u"old.html"_s), file));
 
     Question notice;
-    ModalDriver opening;
+    ModalScript opening;
     opening.onMessageBox(answer(notice, u"Enter"_s));
     RUN_ANSWERED(form->LoadFile(path(u"old.html"_s)), opening);
     QCOMPARE(notice.text, u"Файл «%1» абвяшчае кадыроўку UTF-8, але не ўвесь запісаны ў ёй: першы няправільны байт, "
@@ -169,7 +164,7 @@ void FileEncodingTest::malformedUtf8IsToldAndKept()
     // The file already disagreed with its declaration: keeping its bytes is what Enter does.
     typeAtEnd(u"ў"_s);
     Question question;
-    ModalDriver saving;
+    ModalScript saving;
     saving.onMessageBox(answer(question, u"Enter"_s));
     save(saving);
     QCOMPARE(question.text, u"Тэкст абвяшчае кадыроўку UTF-8, а файл «%1» запісаны ў кадыроўцы Windows-1251. "
@@ -180,7 +175,7 @@ void FileEncodingTest::malformedUtf8IsToldAndKept()
 
     // Asked once: the same declaration does not ask again.
     typeAtEnd(u"ў"_s);
-    ModalDriver again;
+    ModalScript again;
     save(again);
     QCOMPARE(readBytes(path(u"old.html"_s)), file + shortU + shortU);
 }
@@ -188,7 +183,7 @@ void FileEncodingTest::malformedUtf8IsToldAndKept()
 void FileEncodingTest::newDocumentFollowsItsDeclaration()
 {
     typeText(form->editor(), u"<meta charset=\"utf-8\">\nў"_s);
-    ModalDriver driver;
+    ModalScript driver;
     driver.onFileDialog([&](QFileDialog *dialog) { enterPath(dialog, path(u"new.html"_s)); });
     save(driver);
     QCOMPARE(readBytes(path(u"new.html"_s)), "<meta charset=\"utf-8\">\r\n" + shortUInUtf8);
@@ -196,7 +191,7 @@ void FileEncodingTest::newDocumentFollowsItsDeclaration()
     // Without its declaration the text stays in the encoding the file now has.
     form->findChild<QAction *>(u"Clear1"_s)->trigger();
     typeText(form->editor(), u"ў"_s);
-    ModalDriver undeclared;
+    ModalScript undeclared;
     save(undeclared);
     QCOMPARE(readBytes(path(u"new.html"_s)), shortUInUtf8);
 }
@@ -239,7 +234,7 @@ void FileEncodingTest::declarationChanged()
     typeAtStart(declaration);
 
     Question question;
-    ModalDriver driver;
+    ModalScript driver;
     driver.onMessageBox(::answer(question, answer));
     save(driver);
     QVERIFY2(question.text.contains(u"Windows-1251"_s) && question.text.contains(u"UTF-8"_s), qPrintable(question.text));
@@ -249,7 +244,7 @@ void FileEncodingTest::declarationChanged()
 
     // The next save asks only if this one was not answered.
     Question second;
-    ModalDriver next;
+    ModalScript next;
     if (askedAgain)
         next.onMessageBox(::answer(second, u"Esc"_s));
     save(next);
@@ -263,14 +258,14 @@ void FileEncodingTest::utf8RefusesOnlyHalfPairs()
 
     form->editor()->moveCursor(QTextCursor::End);
     form->PasteText(u"łž€😀"_s);
-    ModalDriver anyCharacter;
+    ModalScript anyCharacter;
     save(anyCharacter);
     QCOMPARE(readBytes(path(u"page.html"_s)), file + u"łž€😀"_s.toUtf8());
 
     form->editor()->moveCursor(QTextCursor::End);
     form->PasteText(u"\nab"_s + QChar(0xD83D) + u"c"_s);
     Question refusal;
-    ModalDriver halfPair;
+    ModalScript halfPair;
     halfPair.onMessageBox(answer(refusal, u"Enter"_s));
     save(halfPair);
     QCOMPARE(refusal.text, u"Файл «%1» не захаваны: у радку 3, слупку 3 стаіць палова пары сурагатаў (U+D83D), якую "
@@ -285,13 +280,13 @@ void FileEncodingTest::utf8CutAtNulIsSavedAsUtf8()
 {
     QVERIFY(writeBytes(path(u"cut.html"_s), inUtf8 + QByteArray("\0rest", 5)));
     Question told;
-    ModalDriver opening;
+    ModalScript opening;
     opening.onMessageBox(answer(told, u"Enter"_s));
     RUN_ANSWERED(form->LoadFile(path(u"cut.html"_s)), opening);
     QVERIFY2(told.text.contains(u"NUL"_s), qPrintable(told.text));
     QCOMPARE(text(), belarusian);
 
-    ModalDriver saving;
+    ModalScript saving;
     saving.onFileDialog([&](QFileDialog *dialog) { enterPath(dialog, path(u"whole.html"_s)); });
     RUN_ANSWERED(form->findChild<QAction *>(u"SaveAs1"_s)->trigger(), saving);
     QCOMPARE(readBytes(path(u"whole.html"_s)), inUtf8);

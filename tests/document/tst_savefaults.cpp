@@ -1,6 +1,6 @@
 #include "filedialogs.h"
 #include "mdiedit.h"
-#include "modaldriver.h"
+#include "modalscript.h"
 #include "sourceeditor.h"
 #include "testhelpers.h"
 #include "testsupport.h"
@@ -527,7 +527,7 @@ void SaveFaultsTest::faults()
         message = box->text();
         box->accept();
     };
-    ModalDriver driver;
+    ModalScript driver;
     if (save)
         strike();
     else
@@ -604,7 +604,7 @@ void SaveFaultsTest::cutFileIsWrittenOnlyAsChosen()
     QVERIFY(writeBytes(file, bytes));
 
     QString message;
-    ModalDriver loading;
+    ModalScript loading;
     loading.onMessageBox(readAndAccept(message));
     RUN_ANSWERED(form->LoadFile(file), loading);
     QVERIFY2(message.contains(u"«%1»"_s.arg(QDir::toNativeSeparators(file))), qPrintable(message));
@@ -617,7 +617,7 @@ void SaveFaultsTest::cutFileIsWrittenOnlyAsChosen()
 
     // Save asks where, proposing the file; a cancel leaves the file whole.
     QString proposed;
-    ModalDriver cancelled;
+    ModalScript cancelled;
     cancelled.onFileDialog([&proposed](QFileDialog *dialog) {
         proposed = dialog->selectedFiles().value(0);
         dialog->reject();
@@ -628,7 +628,7 @@ void SaveFaultsTest::cutFileIsWrittenOnlyAsChosen()
     QCOMPARE(form->windowTitle(), TEditForm::UntitledName());
 
     // Confirming the proposal is the user's choice to keep only what is shown.
-    ModalDriver confirmed;
+    ModalScript confirmed;
     confirmed.onFileDialog([](QFileDialog *dialog) { QTest::keyClick(dialog->findChild<QLineEdit *>(u"fileNameEdit"_s), Qt::Key_Return); });
     RUN_ANSWERED(form->findChild<QAction *>(u"SaveAs1"_s)->trigger(), confirmed);
     QCOMPARE(readBytes(file), TextFile::encode(shown).bytes);
@@ -722,7 +722,7 @@ void SaveFaultsTest::changeOnDisk(Change change, const QString &file)
         TEditForm other;
         other.LoadFile(file);
         other.PasteText(u"B"_s);
-        ModalDriver nothingAsked;
+        ModalScript nothingAsked;
         RUN_ANSWERED(other.findChild<QAction *>(u"Save1"_s)->trigger(), nothingAsked);
         QVERIFY(!other.isModified());
         break;
@@ -787,7 +787,7 @@ void SaveFaultsTest::changedOnDisk()
         return;
     }
     const QString file = path(u"page.html"_s);
-    ModalDriver loading;
+    ModalScript loading;
     if (change == Change::CreatedWhereNoneWas) {
         loading.onMessageBox([](QMessageBox *box) { box->accept(); }); // not there yet: a new file
     } else {
@@ -809,7 +809,7 @@ void SaveFaultsTest::changedOnDisk()
     QString message;
     QStringList buttons;
     QString defaultButton;
-    ModalDriver driver;
+    ModalScript driver;
     if (command != u"Save1"_s) {
         driver.onFileDialog([&](QFileDialog *dialog) {
             if (typed.isEmpty())
@@ -853,7 +853,7 @@ void SaveFaultsTest::changedOnDisk()
 
     // What was written is the window's file now: the next save asks nothing.
     form->PasteText(u"x"_s);
-    ModalDriver nothingAsked;
+    ModalScript nothingAsked;
     RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), nothingAsked);
     QVERIFY(!form->isModified());
     QCOMPARE(readBytes(target), TextFile::encode(text()).bytes);
@@ -931,7 +931,7 @@ void SaveFaultsTest::unsavedWindowStaysOpen()
     QVERIFY(QTest::qWaitForWindowExposed(area.get()));
 
     QStringList messages;
-    ModalDriver driver;
+    ModalScript driver;
     driver.onMessageBox([&](QMessageBox *box) {
         messages << box->text();
         clickButton(box, u"Так"_s);

@@ -1,6 +1,7 @@
 #include "helpframe.h"
 #include "infowindows.h"
 #include "mdiauthor.h"
+#include "modalscript.h"
 #include "programinfo.h"
 #include "testsupport.h"
 #include "unit1.h"
@@ -11,10 +12,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTimer>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -48,34 +47,6 @@ int visibleWindows()
     const QWidgetList windows = QApplication::topLevelWidgets();
     return int(std::count_if(windows.cbegin(), windows.cend(), [](QWidget *w) { return w->isVisible(); }));
 }
-
-// Acts on the next modal window from inside its modal loop, then closes whatever
-// the action left open, so that a broken window fails its test instead of hanging it.
-class OnNextModal : public QObject
-{
-public:
-    explicit OnNextModal(std::function<void(QWidget *)> action)
-        : m_action(std::move(action))
-    {
-        QTimer::singleShot(0, this, &OnNextModal::run);
-    }
-
-private:
-    void run()
-    {
-        QPointer<QWidget> modal = QApplication::activeModalWidget();
-        if (!modal) {
-            QApplication::closeAllWindows();
-            return;
-        }
-        if (QTest::qWaitForWindowActive(modal))
-            m_action(modal);
-        if (modal && modal->isVisible())
-            modal->close();
-    }
-
-    std::function<void(QWidget *)> m_action;
-};
 
 // Qt raises every tool window it shows, and the offscreen platform cannot raise.
 QtMessageHandler nextHandler = nullptr;
@@ -267,25 +238,25 @@ void InfoWindowsTest::freshWindowPerCommand()
 
     QPointer<QWidget> first;
     QString firstClass;
-    {
-        OnNextModal step([&](QWidget *modal) {
-            first = modal;
-            firstClass = QString::fromLatin1(modal->metaObject()->className());
-        });
-        show(window);
-    }
+    ModalScript firstShow;
+    firstShow.onWindow([&](QWidget *modal) {
+        first = modal;
+        firstClass = QString::fromLatin1(modal->metaObject()->className());
+        modal->close();
+    });
+    RUN_ANSWERED(show(window), firstShow);
     QCOMPARE(firstClass, className);
     QVERIFY(first.isNull());
 
     QString secondClass;
     int windowsDuringSecond = 0;
-    {
-        OnNextModal step([&](QWidget *modal) {
-            secondClass = QString::fromLatin1(modal->metaObject()->className());
-            windowsDuringSecond = visibleWindows();
-        });
-        show(window);
-    }
+    ModalScript secondShow;
+    secondShow.onWindow([&](QWidget *modal) {
+        secondClass = QString::fromLatin1(modal->metaObject()->className());
+        windowsDuringSecond = visibleWindows();
+        modal->close();
+    });
+    RUN_ANSWERED(show(window), secondShow);
     QCOMPARE(secondClass, className);
     QCOMPARE(windowsDuringSecond, 1);
 }
@@ -294,8 +265,12 @@ void InfoWindowsTest::exposedAsDialogs()
 {
     QFETCH(InfoWindow, window);
     QAccessible::Role role = QAccessible::NoRole;
-    OnNextModal look([&role](QWidget *modal) { role = QAccessible::queryAccessibleInterface(modal)->role(); });
-    show(window);
+    ModalScript script;
+    script.onWindow([&role](QWidget *modal) {
+        role = QAccessible::queryAccessibleInterface(modal)->role();
+        modal->close();
+    });
+    RUN_ANSWERED(show(window), script);
     QCOMPARE(role, QAccessible::Dialog);
 }
 
@@ -307,24 +282,26 @@ void InfoWindowsTest::helpPictureButtonLeadsToAuthorOverHelp()
     QString authorClass;
     bool helpVisibleBehindAuthor = false;
     bool pictureShown = false;
-    {
-        OnNextModal onHelp([&](QWidget *modal) {
+    ModalScript script;
+    script
+        .onWindow([&](QWidget *modal) {
             help = modal;
             helpClass = QString::fromLatin1(modal->metaObject()->className());
             QAbstractButton *picture = buttonNamed(modal, u"Аўтар"_s);
-            if (!picture)
+            if (!picture) {
+                modal->close();
                 return;
+            }
             pictureShown = !picture->icon().pixmap(picture->iconSize()).isNull();
-            OnNextModal onAuthor([&](QWidget *next) {
-                author = next;
-                authorClass = QString::fromLatin1(next->metaObject()->className());
-                helpVisibleBehindAuthor = help && help->isVisible() && next != help;
-                QTest::mouseClick(next->findChild<QAbstractButton *>(u"Button1"_s), Qt::LeftButton);
-            });
             QTest::mouseClick(picture, Qt::LeftButton);
+        })
+        .onWindow([&](QWidget *next) {
+            author = next;
+            authorClass = QString::fromLatin1(next->metaObject()->className());
+            helpVisibleBehindAuthor = help && help->isVisible() && next != help;
+            QTest::mouseClick(next->findChild<QAbstractButton *>(u"Button1"_s), Qt::LeftButton);
         });
-        showHelpWindow();
-    }
+    RUN_ANSWERED(showHelpWindow(), script);
     QCOMPARE(helpClass, u"THelp"_s);
     QCOMPARE(authorClass, u"TAuthor"_s);
     QVERIFY(helpVisibleBehindAuthor);
@@ -386,16 +363,17 @@ void InfoWindowsTest::keys()
 
     QString focused;
     bool openAfterKey = false;
-    {
-        OnNextModal step([&](QWidget *modal) {
-            if (modal->focusWidget())
-                focused = modal->focusWidget()->objectName();
-            const QPointer<QWidget> alive(modal); // a closed window deletes itself
-            QTest::keyClick(modal->windowHandle(), key);
-            openAfterKey = alive && alive->isVisible();
-        });
-        show(window);
-    }
+    ModalScript script;
+    script.onWindow([&](QWidget *modal) {
+        if (modal->focusWidget())
+            focused = modal->focusWidget()->objectName();
+        const QPointer<QWidget> alive(modal); // a closed window deletes itself
+        QTest::keyClick(modal->windowHandle(), key);
+        openAfterKey = alive && alive->isVisible();
+        if (openAfterKey)
+            alive->close();
+    });
+    RUN_ANSWERED(show(window), script);
     QCOMPARE(focused, button);
     QCOMPARE(openAfterKey, !closes);
     QCOMPARE(exits.count(), 0);

@@ -1,3 +1,4 @@
+#include "modalscript.h"
 #include "programinfo.h"
 #include "testsupport.h"
 #include "translation.h"
@@ -23,7 +24,6 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <QFileSystemModel>
 #include <QScopeGuard>
@@ -159,43 +159,42 @@ QStringList textsOf(const QWidget *window)
     return texts;
 }
 
-// Runs `act`, which waits in popups and modal boxes, and reads each one it shows.
-// A menu chooses the entry named `choice` (or closes); a box answers Yes where it
-// offers Yes and closes otherwise. `boxes` counts the boxes seen.
-QStringList readWhile(const std::function<void()> &act, const QString &choice = {}, int *boxes = nullptr)
+// Runs `act`, which pops up a menu, and reads the menu. Without a `choice` the menu
+// closes; else its entry of that name is chosen and the question it asks is read
+// and answered Yes where it offers Yes. A menu or question that did not come up fails the test.
+QStringList readPopups(const std::function<void()> &act, const QString &choice = {}, int *boxes = nullptr)
 {
     QStringList texts;
-    QTimer reader;
-    reader.setInterval(10);
-    QObject::connect(&reader, &QTimer::timeout, &reader, [&] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            texts += textsOf(menu);
-            const auto actions = menu->actions();
-            const auto chosen = std::find_if(actions.cbegin(), actions.cend(), [&](const QAction *action) {
-                return !choice.isEmpty() && action->objectName() == choice;
-            });
-            if (chosen == actions.cend()) {
-                menu->close();
-                return;
-            }
-            menu->setActiveAction(*chosen);
-            // Pressed from the menu's own loop: whatever the entry opens must not
-            // run inside this timer's slot, or the timer could not read it.
-            QTimer::singleShot(0, menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
+    ModalScript script;
+    script.onMenu([&](QMenu *menu) {
+        texts += textsOf(menu);
+        const auto actions = menu->actions();
+        const auto chosen = std::find_if(actions.cbegin(), actions.cend(), [&](const QAction *action) {
+            return !choice.isEmpty() && action->objectName() == choice;
+        });
+        if (chosen == actions.cend()) {
+            menu->close();
             return;
         }
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        menu->setActiveAction(*chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    if (!choice.isEmpty()) {
+        script.onMessageBox([&](QMessageBox *box) {
             texts += textsOf(box);
             if (boxes)
                 ++*boxes;
             if (QAbstractButton *yes = box->button(QMessageBox::Yes))
                 yes->click();
             else
-                box->close();
-        }
-    });
-    reader.start();
+                box->reject();
+        });
+    }
+    script.start();
     act();
+    script.stop();
+    if (!script.done())
+        qWarning("%s", qPrintable(script.report()));
     return texts;
 }
 
@@ -242,7 +241,7 @@ QStringList contextMenuTexts(QAbstractItemView *view, const QModelIndex &entry, 
 {
     view->setCurrentIndex(entry);
     const QPoint at = view->visualRect(entry).center();
-    return readWhile([view, at] { emit view->customContextMenuRequested(at); }, choice, boxes);
+    return readPopups([view, at] { emit view->customContextMenuRequested(at); }, choice, boxes);
 }
 
 std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons)
@@ -297,7 +296,7 @@ QStringList scrollBarMenuTexts(Qt::Orientation orientation)
     bar.resize(orientation == Qt::Vertical ? QSize(16, 200) : QSize(200, 16));
     bar.show();
     const QPoint at = bar.rect().center();
-    return readWhile([&bar, at] {
+    return readPopups([&bar, at] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar.mapToGlobal(at));
         QApplication::sendEvent(&bar, &event);
     });
@@ -386,9 +385,9 @@ QStringList QtTextsTest::textsOf(Surface surface)
         return standardMenuTexts<QLineEdit>(u"тэкст"_s);
     case Surface::SubWindowMenu: {
         MdiFrame mdi;
-        return readWhile([&mdi] {
+        return readPopups([&mdi] {
             mdi.document->showSystemMenu();
-            // The menu pops up without a loop of its own; the reader closes it.
+            // The menu pops up without a loop of its own; the script closes it.
             if (!QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }))
                 qWarning("The window menu stayed open");
         });
