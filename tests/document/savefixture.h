@@ -42,8 +42,6 @@ protected:
 };
 
 inline const QByteArray oldBytes("old\r\n");
-inline const QString typedText = QStringLiteral("Мір\n<p>");
-inline const QByteArray typedBytes("\xcc\xb3\xf0\r\n<p>");
 // What another program writes instead.
 inline const QByteArray rewrittenBytes("rewritten by another program\r\n");
 // The answers to the question about a file changed on disk.

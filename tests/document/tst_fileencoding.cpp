@@ -1,3 +1,4 @@
+#include "documentfixture.h"
 #include "mdiedit.h"
 #include "modalscript.h"
 #include "sourceeditor.h"
@@ -17,15 +18,11 @@ using namespace Qt::Literals::StringLiterals;
 // A document window on files in UTF-8 and in Windows-1251: what it shows,
 // what it writes back, and what it asks when the text's declaration and the
 // file's encoding part.
-class FileEncodingTest : public QObject
+class FileEncodingTest : public DocumentFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void openTypeSave_data();
     void openTypeSave();
     void malformedUtf8IsToldAndKept();
@@ -36,8 +33,6 @@ private slots:
     void utf8CutAtNulIsSavedAsUtf8();
 
 private:
-    QString path(const QString &name) const { return dir->filePath(name); }
-    QString text() const { return form->editor()->rawText().replace(QChar::ParagraphSeparator, u'\n'); }
     void save(ModalScript &driver) { RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), driver); }
     void typeAtEnd(const QString &typed)
     {
@@ -49,10 +44,6 @@ private:
         form->editor()->moveCursor(QTextCursor::Start);
         typeText(form->editor(), typed);
     }
-
-    QTemporaryDir settings;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TEditForm> form;
 };
 
 namespace {
@@ -84,27 +75,6 @@ std::function<void(QMessageBox *)> answer(Question &seen, const QString &with)
     };
 }
 
-}
-
-void FileEncodingTest::initTestCase()
-{
-    QVERIFY(settings.isValid());
-    keepQtSettingsIn(settings.path());
-}
-
-void FileEncodingTest::init()
-{
-    QVERIFY(freshWindow(dir, form));
-    form->editor()->setFocus();
-}
-
-void FileEncodingTest::cleanup()
-{
-    form.reset();
-    dir.reset();
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (const QWidget *window : windows)
-        QVERIFY2(!window->isVisible(), qPrintable(window->windowTitle()));
 }
 
 void FileEncodingTest::openTypeSave_data()
