@@ -17,7 +17,7 @@ struct Writing
     bool appends;
     const char *text;
 };
-inline constexpr Writing writings[] = {
+const Writing writings[] = {
     {"SpeedButton2", true, "<html>"},
     {"SpeedButton1", true, "</html>"},
     {"SpeedButton4", true, "<head>"},
@@ -65,14 +65,14 @@ struct Place
     int top;
     int height;
 };
-inline constexpr Place places[] = {
+const Place places[] = {
     {"Panel2", 25, 25},     {"Options2", 50, 23},   {"Options1", 73, 47},   {"Options3", 120, 23},
     {"Options4", 143, 23},  {"Options5", 166, 23},  {"Options6", 189, 23},  {"Options7", 212, 23},
     {"Options8", 235, 23},  {"Options9", 258, 47},  {"Options10", 305, 47}, {"Options11", 352, 23},
     {"Options12", 375, 23}, {"Options13", 398, 23}, {"Options14", 421, 23},
 };
-inline constexpr int stripCount = int(std::size(places));
-inline constexpr int mainToolbarHeight = 25;
+constexpr int stripCount = int(std::size(places));
+constexpr int mainToolbarHeight = 25;
 
 // The stacking rule as the user sees it, to compare the window against: a
 // strip being shown goes directly above the first shown strip standing at or
