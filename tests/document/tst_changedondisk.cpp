@@ -5,11 +5,9 @@
 #include "testhelpers.h"
 #include "textfile.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -214,9 +212,6 @@ void ChangedOnDiskTest::changedOnDisk()
     if (QTest::currentTestFailed())
         return;
 
-    QString message;
-    QStringList buttons;
-    QString defaultButton;
     ModalScript driver;
     if (command != u"Save1"_s) {
         driver.onFileDialog([&](QFileDialog *dialog) {
@@ -226,15 +221,8 @@ void ChangedOnDiskTest::changedOnDisk()
                 enterPath(dialog, path(typed));
         });
     }
-    if (!answer.isEmpty()) {
-        driver.onMessageBox([&](QMessageBox *box) {
-            message = box->text();
-            for (const QAbstractButton *button : box->buttons())
-                buttons << button->text();
-            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-            answerBox(box, answer);
-        });
-    }
+    if (!answer.isEmpty())
+        driver.onMessageBox([&answer](QMessageBox *box) { answerBox(box, answer); });
     RUN_ANSWERED(form->findChild<QAction *>(command)->trigger(), driver);
     if (change == Change::MadeUnreadable)
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
@@ -242,6 +230,10 @@ void ChangedOnDiskTest::changedOnDisk()
     const QString target = typed.isEmpty() ? file : path(typed);
     const bool replaced = answer.isEmpty() || answer == replaceButton;
     if (!answer.isEmpty()) {
+        const ModalSeen asked = driver.seen().last(); // the question comes after any dialog
+        const QString &message = asked.text;
+        QStringList buttons = asked.buttons;
+        const QString &defaultButton = asked.defaultButton;
         QVERIFY2(message.startsWith(u"Файл «%1» змяніўся на дыску"_s.arg(QDir::toNativeSeparators(target))), qPrintable(message));
         buttons.sort();
         QCOMPARE(buttons, (QStringList{replaceButton, keepButton}));

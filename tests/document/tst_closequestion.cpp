@@ -3,10 +3,8 @@
 #include "modalscript.h"
 #include "testhelpers.h"
 
-#include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QtTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -20,20 +18,6 @@ private slots:
     void closeQuestion_data();
     void closeQuestion();
 };
-
-namespace {
-
-QStringList buttonTexts(const QMessageBox *box)
-{
-    QStringList texts;
-    const QList<QAbstractButton *> buttons = box->buttons();
-    for (const QAbstractButton *button : buttons)
-        texts << button->text();
-    texts.sort();
-    return texts;
-}
-
-}
 
 void CloseQuestionTest::closeQuestion_data()
 {
@@ -80,19 +64,10 @@ void CloseQuestionTest::closeQuestion()
         typeText(form->editor(), u"new\n"_s);
     }
 
-    QString question;
-    QStringList buttons;
-    QString defaultButton;
     QString error;
     ModalScript driver;
-    if (!answer.isEmpty()) {
-        driver.onMessageBox([&](QMessageBox *box) {
-            question = box->text();
-            buttons = buttonTexts(box);
-            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-            answerBox(box, answer);
-        });
-    }
+    if (!answer.isEmpty())
+        driver.onMessageBox([&answer](QMessageBox *box) { answerBox(box, answer); });
     const bool yes = answer == u"Так"_s || answer == u"Enter"_s;
     if (yes && savedAs.isEmpty()) {
         driver.onFileDialog([&](QFileDialog *dialog) {
@@ -103,16 +78,18 @@ void CloseQuestionTest::closeQuestion()
         });
     }
     if (writeFails)
-        driver.onMessageBox([&](QMessageBox *box) {
-            error = box->text();
-            box->accept();
-        });
+        driver.onMessageBox(readAndAccept(error));
     bool closed = false;
     RUN_ANSWERED(closed = form->close(), driver);
 
     QCOMPARE(closed, closes);
     QCOMPARE(form->isVisible(), !closes);
     if (!answer.isEmpty()) {
+        const ModalSeen asked = driver.seen().value(0);
+        const QString &question = asked.text;
+        QStringList buttons = asked.buttons;
+        buttons.sort();
+        const QString &defaultButton = asked.defaultButton;
         const QString named = savedAs.isEmpty() ? TEditForm::UntitledName() : path(savedAs);
         QCOMPARE(question, u"Захаваць змены для файла ''"_s + named + u"''"_s);
         QCOMPARE(buttons, (QStringList{u"Не"_s, u"Скасаваць"_s, u"Так"_s}));

@@ -55,24 +55,10 @@ const QByteArray bom("\xEF\xBB\xBF");
 const QByteArray shortU("\xa2");              // "ў" in Windows-1251
 const QByteArray shortUInUtf8("\xd1\x9e");    // and in UTF-8
 
-struct Question
+// Answers a message box: a button's text, or "Enter" / "Esc".
+std::function<void(QMessageBox *)> answering(const QString &with)
 {
-    QString text;
-    QStringList buttons;
-    QString defaultButton;
-};
-
-// Notes the box and answers it: a button's text, or "Enter" / "Esc".
-std::function<void(QMessageBox *)> answer(Question &seen, const QString &with)
-{
-    return [&seen, with](QMessageBox *box) {
-        seen.text = box->text();
-        const QList<QAbstractButton *> buttons = box->buttons();
-        for (const QAbstractButton *button : buttons)
-            seen.buttons << button->text();
-        seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-        answerBox(box, with);
-    };
+    return [with](QMessageBox *box) { answerBox(box, with); };
 }
 
 }
@@ -121,10 +107,10 @@ void FileEncodingTest::malformedUtf8IsToldAndKept()
     const QByteArray file = "<meta charset=\"utf-8\">\r\n<p>" + inWindows1251;
     QVERIFY(writeBytes(path(u"old.html"_s), file));
 
-    Question notice;
     ModalScript opening;
-    opening.onMessageBox(answer(notice, u"Enter"_s));
+    opening.onMessageBox(answering(u"Enter"_s));
     RUN_ANSWERED(form->LoadFile(path(u"old.html"_s)), opening);
+    const ModalSeen notice = opening.seen().value(0);
     QCOMPARE(notice.text, u"Файл «%1» абвяшчае кадыроўку UTF-8, але не ўвесь запісаны ў ёй: першы няправільны байт, "
                           "0xC1, стаіць у радку 2, слупку 4. Каб ніводзін байт не згубіўся, файл адчынены ў кадыроўцы "
                           "Windows-1251."_s.arg(QDir::toNativeSeparators(path(u"old.html"_s))));
@@ -133,10 +119,10 @@ void FileEncodingTest::malformedUtf8IsToldAndKept()
 
     // The file already disagreed with its declaration: keeping its bytes is what Enter does.
     typeAtEnd(u"ў"_s);
-    Question question;
     ModalScript saving;
-    saving.onMessageBox(answer(question, u"Enter"_s));
+    saving.onMessageBox(answering(u"Enter"_s));
     save(saving);
+    const ModalSeen question = saving.seen().value(0);
     QCOMPARE(question.text, u"Тэкст абвяшчае кадыроўку UTF-8, а файл «%1» запісаны ў кадыроўцы Windows-1251. "
                             "У якой кадыроўцы яго захаваць?"_s.arg(QDir::toNativeSeparators(path(u"old.html"_s))));
     QCOMPARE(question.buttons, (QStringList{u"Захаваць у UTF-8"_s, u"Захаваць у Windows-1251"_s, u"Скасаваць"_s}));
@@ -203,20 +189,19 @@ void FileEncodingTest::declarationChanged()
     form->LoadFile(path(u"page.html"_s));
     typeAtStart(declaration);
 
-    Question question;
     ModalScript driver;
-    driver.onMessageBox(::answer(question, answer));
+    driver.onMessageBox(answering(answer));
     save(driver);
+    const ModalSeen question = driver.seen().value(0);
     QVERIFY2(question.text.contains(u"Windows-1251"_s) && question.text.contains(u"UTF-8"_s), qPrintable(question.text));
     QCOMPARE(question.defaultButton, defaultButton);
     QCOMPARE(readBytes(path(u"page.html"_s)), written.isEmpty() ? file : written);
     QCOMPARE(form->isModified(), written.isEmpty());
 
     // The next save asks only if this one was not answered.
-    Question second;
     ModalScript next;
     if (askedAgain)
-        next.onMessageBox(::answer(second, u"Esc"_s));
+        next.onMessageBox(answering(u"Esc"_s));
     save(next);
 }
 
@@ -234,10 +219,10 @@ void FileEncodingTest::utf8RefusesOnlyHalfPairs()
 
     form->editor()->moveCursor(QTextCursor::End);
     form->PasteText(u"\nab"_s + QChar(0xD83D) + u"c"_s);
-    Question refusal;
     ModalScript halfPair;
-    halfPair.onMessageBox(answer(refusal, u"Enter"_s));
+    halfPair.onMessageBox(answering(u"Enter"_s));
     save(halfPair);
+    const ModalSeen refusal = halfPair.seen().value(0);
     QCOMPARE(refusal.text, u"Файл «%1» не захаваны: у радку 3, слупку 3 стаіць палова пары сурагатаў (U+D83D), якую "
                            "нельга запісаць ні ў якой кадыроўцы. Такіх знакаў у тэксце: 1. Выдаліце іх і захавайце зноў."_s
                                .arg(QDir::toNativeSeparators(path(u"page.html"_s))));
@@ -249,10 +234,10 @@ void FileEncodingTest::utf8RefusesOnlyHalfPairs()
 void FileEncodingTest::utf8CutAtNulIsSavedAsUtf8()
 {
     QVERIFY(writeBytes(path(u"cut.html"_s), inUtf8 + QByteArray("\0rest", 5)));
-    Question told;
     ModalScript opening;
-    opening.onMessageBox(answer(told, u"Enter"_s));
+    opening.onMessageBox(answering(u"Enter"_s));
     RUN_ANSWERED(form->LoadFile(path(u"cut.html"_s)), opening);
+    const ModalSeen told = opening.seen().value(0);
     QVERIFY2(told.text.contains(u"NUL"_s), qPrintable(told.text));
     QCOMPARE(text(), belarusian);
 

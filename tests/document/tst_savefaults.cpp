@@ -374,10 +374,6 @@ void SaveFaultsTest::faults()
         before = snapshot(folder);
     };
     QString message;
-    const auto readMessage = [&message](QMessageBox *box) {
-        message = box->text();
-        box->accept();
-    };
     ModalScript driver;
     if (save)
         strike();
@@ -388,10 +384,10 @@ void SaveFaultsTest::faults()
         });
     switch (then) {
     case Then::Error:
-        driver.onMessageBox(readMessage);
+        driver.onMessageBox(readAndAccept(message));
         break;
     case Then::Refusal:
-        driver.onMessageBox(readMessage).onFileDialog([](QFileDialog *dialog) { dialog->reject(); });
+        driver.onMessageBox(readAndAccept(message)).onFileDialog([](QFileDialog *dialog) { dialog->reject(); });
         break;
     case Then::AskedAgain:
         driver.onFileDialog([](QFileDialog *dialog) { dialog->reject(); });
