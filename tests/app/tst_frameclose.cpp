@@ -123,7 +123,13 @@ void FrameCloseTest::closeAsksModifiedDocuments()
     ModalScript script;
     for (const QString &answer : std::as_const(answers))
         script.onMessageBox([answer](QMessageBox *box) { answer.isEmpty() ? clickOnlyButton(box) : clickButton(box, answer); });
-    RUN_ANSWERED(if (viaExit) press(frame.get(), Qt::Key_F1); else frame->close(), script);
+    const auto closeAll = [&] {
+        if (viaExit)
+            press(frame.get(), Qt::Key_F1);
+        else
+            frame->close();
+    };
+    RUN_ANSWERED(closeAll(), script);
 
     QStringList names;
     for (const ModalSeen &seen : script.seen())
@@ -199,7 +205,15 @@ void FrameCloseTest::unsavedDocumentStopsTheClose()
         activate(*frame, untitled);
         QTRY_COMPARE(activeDocument(*frame), untitled);
     }
-    RUN_ANSWERED(if (how == "Exit") press(frame.get(), Qt::Key_F1); else if (how == "F2") press(frame.get(), Qt::Key_F2); else frame->close(), script);
+    const auto close = [&] {
+        if (how == "Exit")
+            press(frame.get(), Qt::Key_F1);
+        else if (how == "F2")
+            press(frame.get(), Qt::Key_F2);
+        else
+            frame->close();
+    };
+    RUN_ANSWERED(close(), script);
 
     QStringList names;
     for (const ModalSeen &seen : script.seen())

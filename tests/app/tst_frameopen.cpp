@@ -5,8 +5,8 @@
 #include "testsupport.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QMimeData>
 #include <QUrl>
 #include <QFile>
