@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -247,9 +248,10 @@ void FrameTest::activeDocumentsEditorHasTheFocus()
         break;
     }
     case Activation::MessageClosed: {
-        ModalScript script({ModalScript::clickOnlyButton()});
-        QTimer::singleShot(0, expected, [expected] { QMessageBox::information(expected, QStringLiteral("Veskor"), QStringLiteral("Тэкст")); });
-        QTRY_COMPARE(script.seen.size(), 1);
+        ModalScript script;
+        script.onMessageBox(clickOnlyButton);
+        RUN_ANSWERED(QTimer::singleShot(0, expected, [expected] { QMessageBox::information(expected, QStringLiteral("Veskor"), QStringLiteral("Тэкст")); });
+                     QTRY_COMPARE(script.seen().size(), 1), script);
         frame->activateWindow(); // as a window manager does when the box has gone
         break;
     }
@@ -263,17 +265,18 @@ void FrameTest::activeDocumentsEditorHasTheFocus()
 void FrameTest::exitShowsPartingMessageThenCloses()
 {
     QVERIFY(startUp(*frame));
-    ModalScript script({ModalScript::clickOnlyButton()});
-    press(frame.get(), Qt::Key_F1);
+    ModalScript script;
+    script.onMessageBox(clickOnlyButton);
+    RUN_ANSWERED(press(frame.get(), Qt::Key_F1), script);
 
-    QCOMPARE(script.seen.size(), 1);
-    QCOMPARE(script.seen[0].title, QStringLiteral("Veskor"));
-    QCOMPARE(script.seen[0].text,
+    QCOMPARE(script.seen().size(), 1);
+    QCOMPARE(script.seen()[0].title, QStringLiteral("Veskor"));
+    QCOMPARE(script.seen()[0].text,
              QStringLiteral("Вы карыстаецеся праграмамі Ліфарэ? Калі б ён гэта ведаў, то быў бы вельмі задаволены. "
                             "Калі хочаце яго абрадаваць, пашліце ліст з водгукам на Э-мэй *")
                  + ProgramInfo::authorEmail() + u'*');
-    QCOMPARE(script.seen[0].icon, QMessageBox::NoIcon);
-    QCOMPARE(script.seen[0].buttons, QStringList{QStringLiteral("Добра")});
+    QCOMPARE(script.seen()[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(script.seen()[0].buttons, QStringList{QStringLiteral("Добра")});
     QVERIFY(!frame->isVisible());
     QTRY_VERIFY(frame->documents().isEmpty());
 }

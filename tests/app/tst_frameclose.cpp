@@ -120,17 +120,19 @@ void FrameCloseTest::closeAsksModifiedDocuments()
     for (const QString name : {"a", "b", "c"})
         texts.insert(name, documents[name]->editor()->toPlainText());
 
-    QList<ModalScript::Step> steps;
+    ModalScript script;
     for (const QString &answer : std::as_const(answers))
-        steps << (answer.isEmpty() ? ModalScript::clickOnlyButton() : ModalScript::click(answer));
-    ModalScript script(steps);
-    if (viaExit)
-        press(frame.get(), Qt::Key_F1);
-    else
-        frame->close();
+        script.onMessageBox([answer](QMessageBox *box) { answer.isEmpty() ? clickOnlyButton(box) : clickButton(box, answer); });
+    const auto closeAll = [&] {
+        if (viaExit)
+            press(frame.get(), Qt::Key_F1);
+        else
+            frame->close();
+    };
+    RUN_ANSWERED(closeAll(), script);
 
     QStringList names;
-    for (const ModalSeen &seen : std::as_const(script.seen))
+    for (const ModalSeen &seen : script.seen())
         names << nameOf(seen);
     QCOMPARE(names.join(u' '), shown);
 
@@ -192,22 +194,29 @@ void FrameCloseTest::unsavedDocumentStopsTheClose()
     for (auto it = documents.cbegin(); it != documents.cend(); ++it)
         texts.insert(it.key(), it.value()->editor()->toPlainText());
 
-    QList<ModalScript::Step> steps;
-    for (const QString &answer : std::as_const(answers))
-        steps << (answer.isEmpty() ? ModalScript::clickOnlyButton() : answer == "Esc" ? ModalScript::pressEscape() : ModalScript::click(answer));
-    ModalScript script(steps);
-    if (how == "Exit") {
-        press(frame.get(), Qt::Key_F1);
-    } else if (how == "F2") {
+    ModalScript script;
+    for (const QString &answer : std::as_const(answers)) {
+        if (answer == "Esc") // the Save As dialog, or a message box
+            script.onWindow(pressEscape);
+        else
+            script.onMessageBox([answer](QMessageBox *box) { answer.isEmpty() ? clickOnlyButton(box) : clickButton(box, answer); });
+    }
+    if (how == "F2") {
         activate(*frame, untitled);
         QTRY_COMPARE(activeDocument(*frame), untitled);
-        press(frame.get(), Qt::Key_F2);
-    } else {
-        frame->close();
     }
+    const auto close = [&] {
+        if (how == "Exit")
+            press(frame.get(), Qt::Key_F1);
+        else if (how == "F2")
+            press(frame.get(), Qt::Key_F2);
+        else
+            frame->close();
+    };
+    RUN_ANSWERED(close(), script);
 
     QStringList names;
-    for (const ModalSeen &seen : std::as_const(script.seen))
+    for (const ModalSeen &seen : script.seen())
         names << nameOf(seen);
     QCOMPARE(names.join(u' '), shown);
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QMimeData>
 #include <QUrl>
 #include <QFile>
@@ -73,20 +74,20 @@ void FrameOpenTest::openMakesNewWindow()
     QFETCH(bool, error);
 
     const QString path = folder->filePath(typed);
-    QList<ModalScript::Step> steps{typed.isEmpty() ? ModalScript::pressEscape() : ModalScript::typeFileName(path)};
+    ModalScript script;
+    script.onFileDialog([&](QFileDialog *dialog) { typed.isEmpty() ? pressEscape(dialog) : enterPath(dialog, path); });
     if (error)
-        steps << ModalScript::clickOnlyButton();
-    ModalScript script(steps);
+        script.onMessageBox(clickOnlyButton);
     TEditForm *startUpDocument = frame->documents().constFirst();
-    press(frame.get(), Qt::CTRL | Qt::Key_O);
+    RUN_ANSWERED(press(frame.get(), Qt::CTRL | Qt::Key_O), script);
 
-    QCOMPARE(script.seen.size(), error ? 2 : 1);
+    QCOMPARE(script.seen().size(), error ? 2 : 1);
     QCOMPARE(frame->documents().size(), opens ? 2 : 1);
     QVERIFY(startUpDocument->editor()->document()->isEmpty());
     if (error) {
-        QCOMPARE(script.seen[1].title, ProgramInfo::title());
-        QCOMPARE(script.seen[1].icon, QMessageBox::Critical);
-        QVERIFY2(script.seen[1].text.contains(QDir::toNativeSeparators(path)), qPrintable(script.seen[1].text));
+        QCOMPARE(script.seen()[1].title, ProgramInfo::title());
+        QCOMPARE(script.seen()[1].icon, QMessageBox::Critical);
+        QVERIFY2(script.seen()[1].text.contains(QDir::toNativeSeparators(path)), qPrintable(script.seen()[1].text));
     }
     if (!opens)
         return;
@@ -101,25 +102,22 @@ void FrameOpenTest::openMakesNewWindow()
 
 void FrameOpenTest::openTwiceGivesIndependentWindows()
 {
-    // Each script in its own scope: one still alive would reject the next dialog as unexpected.
-    {
-        ModalScript firstOpen({ModalScript::typeFileName(pagePath)});
-        press(frame.get(), Qt::CTRL | Qt::Key_O);
-        QCOMPARE(firstOpen.seen.size(), 1);
-        QCOMPARE(firstOpen.seen[0].text, QString());
-    }
+    ModalScript firstOpen;
+    firstOpen.onFileDialog([this](QFileDialog *dialog) { enterPath(dialog, pagePath); });
+    RUN_ANSWERED(press(frame.get(), Qt::CTRL | Qt::Key_O), firstOpen);
+    QCOMPARE(firstOpen.seen().size(), 1);
+    QCOMPARE(firstOpen.seen()[0].text, QString());
     TEditForm *first = frame->lastCreatedDocument();
     QTest::keyClicks(first->editor(), "edited ");
 
     // Offscreen, no window manager gives the keyboard back to the frame once the dialog is gone.
     frame->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
-    {
-        ModalScript secondOpen({ModalScript::typeFileName(pagePath)});
-        press(frame.get(), Qt::CTRL | Qt::Key_O);
-        QCOMPARE(secondOpen.seen.size(), 1);
-        QCOMPARE(secondOpen.seen[0].text, pagePath);
-    }
+    ModalScript secondOpen;
+    secondOpen.onFileDialog([this](QFileDialog *dialog) { enterPath(dialog, pagePath); });
+    RUN_ANSWERED(press(frame.get(), Qt::CTRL | Qt::Key_O), secondOpen);
+    QCOMPARE(secondOpen.seen().size(), 1);
+    QCOMPARE(secondOpen.seen()[0].text, pagePath);
     TEditForm *second = frame->lastCreatedDocument();
 
     QCOMPARE(frame->documents().size(), 3);

@@ -12,6 +12,10 @@
 
 #include <memory>
 
+// "Мір" and a tag on two lines, and the bytes a save writes for it.
+inline const QString typedText = QStringLiteral("Мір\n<p>");
+inline const QByteArray typedBytes("\xcc\xb3\xf0\r\n<p>");
+
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);

@@ -1,4 +1,5 @@
 #include "mdiedit.h"
+#include "modalscript.h"
 #include "sourceeditor.h"
 #include "tagstrips.h"
 #include "testhelpers.h"
@@ -17,7 +18,6 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -226,23 +226,22 @@ void EditCommandsTest::openEditMenu()
 
 bool EditCommandsTest::onContextMenu(const std::function<void(QMenu *)> &act)
 {
-    QTimer poller;
-    poller.setInterval(10);
-    connect(&poller, &QTimer::timeout, &poller, [&act, &poller] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poller.stop();
+    bool acted = false;
+    ModalScript script;
+    script.onMenu([&act, &acted](QMenu *menu) {
         act(menu);
+        acted = true;
         if (menu->isVisible())
             menu->close();
     });
-    poller.start();
+    script.start();
     // Through the window, where a right click becomes a context-menu event as it does on screen.
     QWidget *strips = form->findChild<TagStrips *>();
     const QPoint where = strips->mapTo(window.get(), QPoint(strips->width() - 5, strips->height() / 2));
     QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, where);
-    return QTest::qWaitFor([&poller] { return !poller.isActive(); });
+    const bool shown = QTest::qWaitFor([&acted] { return acted; });
+    script.stop();
+    return shown && script.done();
 }
 
 QStringList EditCommandsTest::contextMenuStates()

@@ -1,31 +1,22 @@
-#include "filedialogs.h"
+#include "documentfixture.h"
 #include "mdiedit.h"
-#include "modaldriver.h"
-#include "sourceeditor.h"
+#include "modalscript.h"
 #include "testhelpers.h"
-#include "testsupport.h"
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::Literals::StringLiterals;
 
-// The file commands driven as a user drives them: through the real file
-// dialogs and message boxes, answered while they run.
-class FileCommandsTest : public QObject
+// Save and Save as driven as a user drives them: through the real file dialogs
+// and message boxes, answered while they run.
+class FileCommandsTest : public DocumentFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void saveUntitledCancelled();
     void saveAsCreatesOrReplaces_data();
     void saveAsCreatesOrReplaces();
@@ -37,66 +28,13 @@ private slots:
     void completionListEndsWithTheDialog();
     void refusedInTheDialog_data();
     void refusedInTheDialog();
-    void filterLabels_data();
-    void filterLabels();
-    void lastConfirmedFilter();
-    void closeQuestion_data();
-    void closeQuestion();
-
-private:
-    QString path(const QString &name) const { return dir->filePath(name); }
-    QAction *action(const QString &name) const { return form->findChild<QAction *>(name); }
-    QString text() const { return form->editor()->rawText().replace(QChar::ParagraphSeparator, u'\n'); }
-
-    QTemporaryDir settings;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TEditForm> form;
 };
-
-namespace {
-
-// "Мір" and a tag on two lines, and the bytes a save writes for it.
-const QString typedText = u"Мір\n<p>"_s;
-const QByteArray typedBytes("\xcc\xb3\xf0\r\n<p>");
-
-QStringList buttonTexts(const QMessageBox *box)
-{
-    QStringList texts;
-    const QList<QAbstractButton *> buttons = box->buttons();
-    for (const QAbstractButton *button : buttons)
-        texts << button->text();
-    texts.sort();
-    return texts;
-}
-
-}
-
-void FileCommandsTest::initTestCase()
-{
-    QVERIFY(settings.isValid());
-    keepQtSettingsIn(settings.path());
-}
-
-void FileCommandsTest::init()
-{
-    QVERIFY(freshWindow(dir, form));
-    form->editor()->setFocus();
-}
-
-void FileCommandsTest::cleanup()
-{
-    form.reset();
-    dir.reset();
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (const QWidget *window : windows)
-        QVERIFY2(!window->isVisible(), qPrintable(window->windowTitle()));
-}
 
 void FileCommandsTest::saveUntitledCancelled()
 {
     typeText(form->editor(), typedText);
     QString proposal;
-    ModalDriver driver;
+    ModalScript driver;
     driver.onFileDialog(cancelNotingProposal(proposal));
     RUN_ANSWERED(action(u"Save1"_s)->trigger(), driver);
 
@@ -135,7 +73,7 @@ void FileCommandsTest::saveAsCreatesOrReplaces()
     typeText(form->editor(), typedText);
 
     // One dialog and nothing after it: an existing file is replaced without a question.
-    ModalDriver driver;
+    ModalScript driver;
     driver.onFileDialog([&](QFileDialog *dialog) { enterPath(dialog, path(typed)); });
     RUN_ANSWERED(action(command)->trigger(), driver);
 
@@ -168,7 +106,7 @@ void FileCommandsTest::untitledRule()
 
     // An untitled document asks for a name on Save; a bound one is written at once.
     QString proposal;
-    ModalDriver driver;
+    ModalScript driver;
     if (untitled)
         driver.onFileDialog(cancelNotingProposal(proposal));
     RUN_ANSWERED(action(u"Save1"_s)->trigger(), driver);
@@ -202,7 +140,7 @@ void FileCommandsTest::untitledNameAsksAgain()
     typeText(form->editor(), typedText);
 
     QString secondProposal;
-    ModalDriver driver;
+    ModalScript driver;
     driver.onFileDialog([&](QFileDialog *dialog) { enterPath(dialog, untitledFile); })
         .onFileDialog([&](QFileDialog *dialog) {
             secondProposal = proposedPath(dialog);
@@ -228,7 +166,7 @@ void FileCommandsTest::untitledNameAsksAgain()
 
     // Still bound to that file: the next Save proposes it again.
     QString laterProposal;
-    ModalDriver later;
+    ModalScript later;
     later.onFileDialog(cancelNotingProposal(laterProposal));
     RUN_ANSWERED(action(u"Save1"_s)->trigger(), later);
     QCOMPARE(laterProposal, untitledFile);
@@ -241,7 +179,7 @@ void FileCommandsTest::saveCodeKeepsAnAcceptedHtmlFile()
     typeText(form->editor(), u"new"_s);
 
     QString proposal;
-    ModalDriver driver;
+    ModalScript driver;
     driver.onFileDialog([&](QFileDialog *dialog) {
         proposal = proposedPath(dialog);
         acceptProposal(dialog);
@@ -262,7 +200,7 @@ void FileCommandsTest::completionListEndsWithTheDialog()
     typeText(form->editor(), typedText);
 
     bool listShown = false;
-    ModalDriver driver;
+    ModalScript driver;
     driver.onFileDialog([&](QFileDialog *dialog) { listShown = typePathPastCompletion(dialog, path(u"page.htm"_s)); });
     RUN_ANSWERED(action(u"SaveAs1"_s)->trigger(), driver);
 
@@ -300,7 +238,7 @@ void FileCommandsTest::refusedInTheDialog()
     QString refusal;
     QFileDialog *first = nullptr;
     QFileDialog *stillOpen = nullptr;
-    ModalDriver driver;
+    ModalScript driver;
     driver.onFileDialog([&](QFileDialog *dialog) {
               first = dialog;
               enterPath(dialog, path(typed));
@@ -323,192 +261,6 @@ void FileCommandsTest::refusedInTheDialog()
     QCOMPARE(folderEntries(dir->path()), before);
     if (typed.startsWith(u"locked"_s))
         QCOMPARE(readBytes(path(typed)), QByteArray("old"));
-}
-
-void FileCommandsTest::filterLabels_data()
-{
-    QTest::addColumn<QString>("command"); // empty: the open dialog
-    QTest::addColumn<QStringList>("labels");
-    QTest::addColumn<bool>("resizable");
-
-    QTest::newRow("open") << QString()
-                          << QStringList{u"HTML старонкі (*.html/*.htm)"_s, u"Тэкставы код (*.txt)"_s,
-                                         u"Закадзіраваная перадача (*.dll)"_s, u"Усе файлы"_s}
-                          << true;
-    QTest::newRow("Save as") << u"SaveAs1"_s
-                             << QStringList{u"HTML старонкі (*.html/*.htm)"_s, u"Тэкставы код (*.txt)"_s, u"Усе файлы"_s}
-                             << false;
-    QTest::newRow("Save code") << u"SaveCode1"_s << QStringList{u"DLL код (*.dll)"_s} << false;
-}
-
-void FileCommandsTest::filterLabels()
-{
-    QFETCH(QString, command);
-    QFETCH(QStringList, labels);
-    QFETCH(bool, resizable);
-
-    QStringList shown;
-    QString selected;
-    bool sizeable = false;
-    ModalDriver driver;
-    driver.onFileDialog([&](QFileDialog *dialog) {
-        shown = shownFilters(dialog);
-        selected = shownFilter(dialog);
-        sizeable = dialog->minimumSize() != dialog->maximumSize();
-        dialog->reject();
-    });
-    if (command.isEmpty()) {
-        OpenDialog open(form.get());
-        RUN_ANSWERED(QVERIFY(!open.chooseFile()), driver);
-    } else {
-        RUN_ANSWERED(action(command)->trigger(), driver);
-    }
-    QCOMPARE(shown, labels);
-    QCOMPARE(selected, labels.constFirst());
-    QCOMPARE(sizeable, resizable);
-}
-
-void FileCommandsTest::lastConfirmedFilter()
-{
-    const QString html = u"HTML старонкі (*.html/*.htm)"_s;
-    const QString text = u"Тэкставы код (*.txt)"_s;
-    const QString all = u"Усе файлы"_s;
-    typeText(form->editor(), typedText);
-
-    // Confirmed with one type, then cancelled with another: the next time shows the confirmed one.
-    QStringList seen;
-    ModalDriver driver;
-    driver.onFileDialog([&](QFileDialog *dialog) {
-        seen << shownFilter(dialog);
-        chooseFilter(dialog, text);
-        enterPath(dialog, path(u"a.txt"_s));
-    });
-    RUN_ANSWERED(action(u"SaveAs1"_s)->trigger(), driver);
-    for (int i = 0; i < 2; ++i) {
-        ModalDriver again;
-        again.onFileDialog([&](QFileDialog *dialog) {
-            seen << shownFilter(dialog);
-            chooseFilter(dialog, all);
-            dialog->reject();
-        });
-        RUN_ANSWERED(action(u"SaveAs1"_s)->trigger(), again);
-    }
-    QCOMPARE(seen, (QStringList{html, text, text}));
-
-    // The open dialog keeps its own.
-    const QString dll = u"Закадзіраваная перадача (*.dll)"_s;
-    QStringList seenInOpen;
-    OpenDialog open(form.get());
-    ModalDriver opening;
-    opening.onFileDialog([&](QFileDialog *dialog) {
-        seenInOpen << shownFilter(dialog);
-        chooseFilter(dialog, dll);
-        enterPath(dialog, path(u"code.dll"_s));
-    });
-    RUN_ANSWERED(QCOMPARE(open.chooseFile(), std::optional<QString>(path(u"code.dll"_s))), opening);
-    ModalDriver reopening;
-    reopening.onFileDialog([&](QFileDialog *dialog) {
-        seenInOpen << shownFilter(dialog);
-        dialog->reject();
-    });
-    RUN_ANSWERED(QVERIFY(!open.chooseFile()), reopening);
-    QCOMPARE(seenInOpen, (QStringList{html, dll}));
-}
-
-void FileCommandsTest::closeQuestion_data()
-{
-    QTest::addColumn<QString>("savedAs"); // empty: untitled; else saved through Save as before the change
-    QTest::addColumn<bool>("writeFails");
-    QTest::addColumn<QString>("answer"); // a button's text, or a key; empty: no question expected
-    QTest::addColumn<QString>("saveAsTo"); // for an untitled Yes: the name typed, empty to cancel
-    QTest::addColumn<bool>("closes");
-    QTest::addColumn<QByteArray>("onDisk"); // in savedAs or saveAsTo afterwards
-
-    QTest::newRow("saved, Так") << u"page.html"_s << false << u"Так"_s << QString() << true << QByteArray("new\r\nold");
-    QTest::newRow("saved, Enter is Так") << u"page.html"_s << false << u"Enter"_s << QString() << true << QByteArray("new\r\nold");
-    QTest::newRow("saved, Не") << u"page.html"_s << false << u"Не"_s << QString() << true << QByteArray("old");
-    QTest::newRow("saved, Скасаваць") << u"page.html"_s << false << u"Скасаваць"_s << QString() << false << QByteArray("old");
-    QTest::newRow("saved, Esc") << u"page.html"_s << false << u"Esc"_s << QString() << false << QByteArray("old");
-    QTest::newRow("saved, Так with a failing write") << u"sub/page.html"_s << true << u"Так"_s << QString() << false << QByteArray();
-    QTest::newRow("untitled, Так and Save as cancelled") << QString() << false << u"Так"_s << QString() << false << QByteArray();
-    QTest::newRow("untitled, Так and saved as") << QString() << false << u"Так"_s << u"new.html"_s << true << QByteArray("new\r\nold");
-    QTest::newRow("untitled, Не") << QString() << false << u"Не"_s << QString() << true << QByteArray();
-    QTest::newRow("unchanged since saved") << u"page.html"_s << false << QString() << QString() << true << QByteArray("old");
-}
-
-void FileCommandsTest::closeQuestion()
-{
-    QFETCH(QString, savedAs);
-    QFETCH(bool, writeFails);
-    QFETCH(QString, answer);
-    QFETCH(QString, saveAsTo);
-    QFETCH(bool, closes);
-    QFETCH(QByteArray, onDisk);
-
-    typeText(form->editor(), u"old"_s);
-    if (!savedAs.isEmpty()) {
-        QVERIFY(QDir(dir->path()).mkpath(QFileInfo(path(savedAs)).path()));
-        ModalDriver saving;
-        saving.onFileDialog([&](QFileDialog *dialog) { enterPath(dialog, path(savedAs)); });
-        RUN_ANSWERED(action(u"SaveAs1"_s)->trigger(), saving);
-        QCOMPARE(form->windowTitle(), QFileInfo(savedAs).fileName());
-    }
-    if (writeFails)
-        QVERIFY(QDir(QFileInfo(path(savedAs)).path()).removeRecursively());
-    if (!answer.isEmpty()) {
-        form->editor()->moveCursor(QTextCursor::Start);
-        typeText(form->editor(), u"new\n"_s);
-    }
-
-    QString question;
-    QStringList buttons;
-    QString defaultButton;
-    QString error;
-    ModalDriver driver;
-    if (!answer.isEmpty()) {
-        driver.onMessageBox([&](QMessageBox *box) {
-            question = box->text();
-            buttons = buttonTexts(box);
-            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-            answerBox(box, answer);
-        });
-    }
-    const bool yes = answer == u"Так"_s || answer == u"Enter"_s;
-    if (yes && savedAs.isEmpty()) {
-        driver.onFileDialog([&](QFileDialog *dialog) {
-            if (saveAsTo.isEmpty())
-                dialog->reject();
-            else
-                enterPath(dialog, path(saveAsTo));
-        });
-    }
-    if (writeFails)
-        driver.onMessageBox([&](QMessageBox *box) {
-            error = box->text();
-            box->accept();
-        });
-    bool closed = false;
-    RUN_ANSWERED(closed = form->close(), driver);
-
-    QCOMPARE(closed, closes);
-    QCOMPARE(form->isVisible(), !closes);
-    if (!answer.isEmpty()) {
-        const QString named = savedAs.isEmpty() ? TEditForm::UntitledName() : path(savedAs);
-        QCOMPARE(question, u"Захаваць змены для файла ''"_s + named + u"''"_s);
-        QCOMPARE(buttons, (QStringList{u"Не"_s, u"Скасаваць"_s, u"Так"_s}));
-        QCOMPARE(defaultButton, u"Так"_s);
-    }
-    if (writeFails) {
-        QVERIFY2(error.contains(QDir::toNativeSeparators(path(savedAs))), qPrintable(error));
-        QVERIFY(form->isModified());
-    }
-    const QString target = !savedAs.isEmpty() ? path(savedAs) : !saveAsTo.isEmpty() ? path(saveAsTo) : QString();
-    if (!target.isEmpty() && !writeFails)
-        QCOMPARE(readBytes(target), onDisk);
-    else
-        QCOMPARE(folderEntries(dir->path()), QStringList());
-    if (!closes)
-        QVERIFY(form->isModified());
 }
 
 QTEST_MAIN(FileCommandsTest)

@@ -1,5 +1,6 @@
+#include "documentfixture.h"
 #include "mdiedit.h"
-#include "modaldriver.h"
+#include "modalscript.h"
 #include "sourceeditor.h"
 #include "testhelpers.h"
 #include "testsupport.h"
@@ -17,15 +18,11 @@ using namespace Qt::Literals::StringLiterals;
 // A document window on files in UTF-8 and in Windows-1251: what it shows,
 // what it writes back, and what it asks when the text's declaration and the
 // file's encoding part.
-class FileEncodingTest : public QObject
+class FileEncodingTest : public DocumentFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void openTypeSave_data();
     void openTypeSave();
     void malformedUtf8IsToldAndKept();
@@ -36,9 +33,7 @@ private slots:
     void utf8CutAtNulIsSavedAsUtf8();
 
 private:
-    QString path(const QString &name) const { return dir->filePath(name); }
-    QString text() const { return form->editor()->rawText().replace(QChar::ParagraphSeparator, u'\n'); }
-    void save(ModalDriver &driver) { RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), driver); }
+    void save(ModalScript &driver) { RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), driver); }
     void typeAtEnd(const QString &typed)
     {
         form->editor()->moveCursor(QTextCursor::End);
@@ -49,10 +44,6 @@ private:
         form->editor()->moveCursor(QTextCursor::Start);
         typeText(form->editor(), typed);
     }
-
-    QTemporaryDir settings;
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TEditForm> form;
 };
 
 namespace {
@@ -64,52 +55,12 @@ const QByteArray bom("\xEF\xBB\xBF");
 const QByteArray shortU("\xa2");              // "ў" in Windows-1251
 const QByteArray shortUInUtf8("\xd1\x9e");    // and in UTF-8
 
-struct Question
+// Answers a message box: a button's text, or "Enter" / "Esc".
+std::function<void(QMessageBox *)> answering(const QString &with)
 {
-    QString text;
-    QStringList buttons;
-    QString defaultButton;
-};
-
-// Notes the box and answers it: a button's text, or "Enter" / "Esc".
-std::function<void(QMessageBox *)> answer(Question &seen, const QString &with)
-{
-    return [&seen, with](QMessageBox *box) {
-        seen.text = box->text();
-        const QList<QAbstractButton *> buttons = box->buttons();
-        for (const QAbstractButton *button : buttons)
-            seen.buttons << button->text();
-        seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-        if (with == u"Enter"_s)
-            QTest::keyClick(box, Qt::Key_Return);
-        else if (with == u"Esc"_s)
-            QTest::keyClick(box, Qt::Key_Escape);
-        else
-            clickButton(box, with);
-    };
+    return [with](QMessageBox *box) { answerBox(box, with); };
 }
 
-}
-
-void FileEncodingTest::initTestCase()
-{
-    QVERIFY(settings.isValid());
-    keepQtSettingsIn(settings.path());
-}
-
-void FileEncodingTest::init()
-{
-    QVERIFY(freshWindow(dir, form));
-    form->editor()->setFocus();
-}
-
-void FileEncodingTest::cleanup()
-{
-    form.reset();
-    dir.reset();
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (const QWidget *window : windows)
-        QVERIFY2(!window->isVisible(), qPrintable(window->windowTitle()));
 }
 
 void FileEncodingTest::openTypeSave_data()
@@ -140,12 +91,12 @@ void FileEncodingTest::openTypeSave()
     form->LoadFile(path(u"page.html"_s));
     QCOMPARE(text(), shown);
 
-    ModalDriver unchanged;
+    ModalScript unchanged;
     save(unchanged);
     QCOMPARE(readBytes(path(u"page.html"_s)), file);
 
     typeAtEnd(u"ў"_s);
-    ModalDriver afterTyping;
+    ModalScript afterTyping;
     save(afterTyping);
     QCOMPARE(readBytes(path(u"page.html"_s)), file + typed);
     QVERIFY(!form->isModified());
@@ -156,10 +107,10 @@ void FileEncodingTest::malformedUtf8IsToldAndKept()
     const QByteArray file = "<meta charset=\"utf-8\">\r\n<p>" + inWindows1251;
     QVERIFY(writeBytes(path(u"old.html"_s), file));
 
-    Question notice;
-    ModalDriver opening;
-    opening.onMessageBox(answer(notice, u"Enter"_s));
+    ModalScript opening;
+    opening.onMessageBox(answering(u"Enter"_s));
     RUN_ANSWERED(form->LoadFile(path(u"old.html"_s)), opening);
+    const ModalSeen notice = opening.seen().value(0);
     QCOMPARE(notice.text, u"Файл «%1» абвяшчае кадыроўку UTF-8, але не ўвесь запісаны ў ёй: першы няправільны байт, "
                           "0xC1, стаіць у радку 2, слупку 4. Каб ніводзін байт не згубіўся, файл адчынены ў кадыроўцы "
                           "Windows-1251."_s.arg(QDir::toNativeSeparators(path(u"old.html"_s))));
@@ -168,10 +119,10 @@ void FileEncodingTest::malformedUtf8IsToldAndKept()
 
     // The file already disagreed with its declaration: keeping its bytes is what Enter does.
     typeAtEnd(u"ў"_s);
-    Question question;
-    ModalDriver saving;
-    saving.onMessageBox(answer(question, u"Enter"_s));
+    ModalScript saving;
+    saving.onMessageBox(answering(u"Enter"_s));
     save(saving);
+    const ModalSeen question = saving.seen().value(0);
     QCOMPARE(question.text, u"Тэкст абвяшчае кадыроўку UTF-8, а файл «%1» запісаны ў кадыроўцы Windows-1251. "
                             "У якой кадыроўцы яго захаваць?"_s.arg(QDir::toNativeSeparators(path(u"old.html"_s))));
     QCOMPARE(question.buttons, (QStringList{u"Захаваць у UTF-8"_s, u"Захаваць у Windows-1251"_s, u"Скасаваць"_s}));
@@ -180,7 +131,7 @@ void FileEncodingTest::malformedUtf8IsToldAndKept()
 
     // Asked once: the same declaration does not ask again.
     typeAtEnd(u"ў"_s);
-    ModalDriver again;
+    ModalScript again;
     save(again);
     QCOMPARE(readBytes(path(u"old.html"_s)), file + shortU + shortU);
 }
@@ -188,7 +139,7 @@ void FileEncodingTest::malformedUtf8IsToldAndKept()
 void FileEncodingTest::newDocumentFollowsItsDeclaration()
 {
     typeText(form->editor(), u"<meta charset=\"utf-8\">\nў"_s);
-    ModalDriver driver;
+    ModalScript driver;
     driver.onFileDialog([&](QFileDialog *dialog) { enterPath(dialog, path(u"new.html"_s)); });
     save(driver);
     QCOMPARE(readBytes(path(u"new.html"_s)), "<meta charset=\"utf-8\">\r\n" + shortUInUtf8);
@@ -196,7 +147,7 @@ void FileEncodingTest::newDocumentFollowsItsDeclaration()
     // Without its declaration the text stays in the encoding the file now has.
     form->findChild<QAction *>(u"Clear1"_s)->trigger();
     typeText(form->editor(), u"ў"_s);
-    ModalDriver undeclared;
+    ModalScript undeclared;
     save(undeclared);
     QCOMPARE(readBytes(path(u"new.html"_s)), shortUInUtf8);
 }
@@ -238,20 +189,19 @@ void FileEncodingTest::declarationChanged()
     form->LoadFile(path(u"page.html"_s));
     typeAtStart(declaration);
 
-    Question question;
-    ModalDriver driver;
-    driver.onMessageBox(::answer(question, answer));
+    ModalScript driver;
+    driver.onMessageBox(answering(answer));
     save(driver);
+    const ModalSeen question = driver.seen().value(0);
     QVERIFY2(question.text.contains(u"Windows-1251"_s) && question.text.contains(u"UTF-8"_s), qPrintable(question.text));
     QCOMPARE(question.defaultButton, defaultButton);
     QCOMPARE(readBytes(path(u"page.html"_s)), written.isEmpty() ? file : written);
     QCOMPARE(form->isModified(), written.isEmpty());
 
     // The next save asks only if this one was not answered.
-    Question second;
-    ModalDriver next;
+    ModalScript next;
     if (askedAgain)
-        next.onMessageBox(::answer(second, u"Esc"_s));
+        next.onMessageBox(answering(u"Esc"_s));
     save(next);
 }
 
@@ -263,16 +213,16 @@ void FileEncodingTest::utf8RefusesOnlyHalfPairs()
 
     form->editor()->moveCursor(QTextCursor::End);
     form->insertAsPaste(u"łž€😀"_s);
-    ModalDriver anyCharacter;
+    ModalScript anyCharacter;
     save(anyCharacter);
     QCOMPARE(readBytes(path(u"page.html"_s)), file + u"łž€😀"_s.toUtf8());
 
     form->editor()->moveCursor(QTextCursor::End);
     form->insertAsPaste(u"\nab"_s + QChar(0xD83D) + u"c"_s);
-    Question refusal;
-    ModalDriver halfPair;
-    halfPair.onMessageBox(answer(refusal, u"Enter"_s));
+    ModalScript halfPair;
+    halfPair.onMessageBox(answering(u"Enter"_s));
     save(halfPair);
+    const ModalSeen refusal = halfPair.seen().value(0);
     QCOMPARE(refusal.text, u"Файл «%1» не захаваны: у радку 3, слупку 3 стаіць палова пары сурагатаў (U+D83D), якую "
                            "нельга запісаць ні ў якой кадыроўцы. Такіх знакаў у тэксце: 1. Выдаліце іх і захавайце зноў."_s
                                .arg(QDir::toNativeSeparators(path(u"page.html"_s))));
@@ -284,14 +234,14 @@ void FileEncodingTest::utf8RefusesOnlyHalfPairs()
 void FileEncodingTest::utf8CutAtNulIsSavedAsUtf8()
 {
     QVERIFY(writeBytes(path(u"cut.html"_s), inUtf8 + QByteArray("\0rest", 5)));
-    Question told;
-    ModalDriver opening;
-    opening.onMessageBox(answer(told, u"Enter"_s));
+    ModalScript opening;
+    opening.onMessageBox(answering(u"Enter"_s));
     RUN_ANSWERED(form->LoadFile(path(u"cut.html"_s)), opening);
+    const ModalSeen told = opening.seen().value(0);
     QVERIFY2(told.text.contains(u"NUL"_s), qPrintable(told.text));
     QCOMPARE(text(), belarusian);
 
-    ModalDriver saving;
+    ModalScript saving;
     saving.onFileDialog([&](QFileDialog *dialog) { enterPath(dialog, path(u"whole.html"_s)); });
     RUN_ANSWERED(form->findChild<QAction *>(u"SaveAs1"_s)->trigger(), saving);
     QCOMPARE(readBytes(path(u"whole.html"_s)), inUtf8);

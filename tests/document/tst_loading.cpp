@@ -1,7 +1,7 @@
 #include "documentbuilder.h"
 #include "documentloader.h"
 #include "mdiedit.h"
-#include "modaldriver.h"
+#include "modalscript.h"
 #include "sourceeditor.h"
 #include "testhelpers.h"
 #include "testsupport.h"
@@ -129,7 +129,7 @@ void LoadingTest::failedLoadKeepsTheText()
     QVERIFY(!result.document);
 
     QString message;
-    ModalDriver driver;
+    ModalScript driver;
     driver.onMessageBox(readAndAccept(message));
     RUN_ANSWERED(form->LoadFile(dir->filePath(name)), driver);
     QCOMPARE(message, result.error);
@@ -185,7 +185,7 @@ void LoadingTest::memoryRunningOutIsReported()
     const QString path = fileWith(QByteArray(1 << 20, 'a'));
 
     QString message;
-    ModalDriver driver;
+    ModalScript driver;
     driver.onMessageBox(readAndAccept(message));
     RUN_ANSWERED(form->LoadFile(path), driver);
 

@@ -1,32 +1,19 @@
 #include "filedialogs.h"
-#include "mdiedit.h"
-#include "modaldriver.h"
+#include "modalscript.h"
+#include "savefixture.h"
 #include "sourceeditor.h"
 #include "testhelpers.h"
-#include "testsupport.h"
 #include "textfile.h"
 
-#include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QDirIterator>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QFileDialog>
 #include <QMessageBox>
-#include <QProcess>
-#include <QStyle>
-#include <QStyleOptionTitleBar>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
-#include <functional>
-#include <utility>
 
 #ifdef Q_OS_UNIX
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -40,11 +27,8 @@ using namespace Qt::Literals::StringLiterals;
 
 // What the file commands leave when the file system stands in the way: the old
 // file whole or no new one, no temporary file, the window as it was, and a
-// message that names the path and the reason. A disk that fills up and a user
-// whom permissions bind need a process of their own: such a row runs this
-// program again for itself, in a private mount namespace with a small tmpfs, or
-// with every capability dropped.
-class SaveFaultsTest : public QObject
+// message that names the path and the reason.
+class SaveFaultsTest : public SaveFixture
 {
     Q_OBJECT
 
@@ -72,77 +56,27 @@ public:
     };
     // What comes up after the command's dialog (or after Save, which has none).
     enum class Then { Nothing, Error, Refusal, AskedAgain };
-    // What happens to the window's file between its load and the save.
-    enum class Change {
-        None,
-        InPlaceWithinTimeSteps, // same size, same inode, and the old time put back: only the content tells
-        Rewritten,
-        ReplacedAlike, // a new file of the same size and time renamed over it
-        RemovedAndWrittenAnew,
-        CreatedWhereNoneWas, // the window was bound to a name that did not exist
-        SavedInAnotherWindow,
-        Vanished,
-        MadeUnreadable, // nothing else: without reading the content there is no telling
-    };
-    // What stands between the close question's Yes and the text on disk.
-    enum class Obstacle { DialogCancelled, WriteFails, ChangedOnDisk };
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void faults_data();
     void faults();
-    void cutFileIsWrittenOnlyAsChosen_data();
-    void cutFileIsWrittenOnlyAsChosen();
-    void changedOnDisk_data();
-    void changedOnDisk();
-    void unsavedWindowStaysOpen_data();
-    void unsavedWindowStaysOpen();
 
 private:
-    QString path(const QString &relative) const { return QDir(folder).filePath(relative); }
-    QString text() const { return form->editor()->rawText().replace(QChar::ParagraphSeparator, u'\n'); }
     void prepare(Fault fault, const QString &command, const QString &target, bool exists);
     void prepareSpecial(Fault fault, const QString &file);
     void strikeLate(Fault fault, const QString &command, const QString &target);
-    void runRowIn(const QStringList &wrapper, const QString &folderForChild);
-    void changeOnDisk(Change change, const QString &file);
-
-    QTemporaryDir settings;
-    std::unique_ptr<QTemporaryDir> dir;
-    QString folder;
-    std::unique_ptr<TEditForm> form;
-    std::function<void()> liftLimit; // undoes what a row limited, at its end
-    std::unique_ptr<QMdiArea> area; // where a row needs the window in a frame's area, as the program has it
 };
 
 Q_DECLARE_METATYPE(SaveFaultsTest::Fault)
 Q_DECLARE_METATYPE(SaveFaultsTest::Then)
-Q_DECLARE_METATYPE(SaveFaultsTest::Change)
-Q_DECLARE_METATYPE(SaveFaultsTest::Obstacle)
 
 namespace {
 
 using Fault = SaveFaultsTest::Fault;
 using Then = SaveFaultsTest::Then;
 
-const QByteArray oldBytes("old\r\n");
-const QString typedText = u"Мір\n<p>"_s;
-const QByteArray typedBytes("\xcc\xb3\xf0\r\n<p>");
-
-// Set in a child run: the row runs here and now, whatever this process may do.
-const char childVariable[] = "VESKOR_FAULTS_CHILD";
-// Where the child finds its small disk mounted.
-const char folderVariable[] = "VESKOR_FAULTS_FOLDER";
 // The small disk: three pages, less than a new text of the disk-full rows needs.
 const char smallDiskSize[] = "12k";
-
-bool isChild()
-{
-    return qEnvironmentVariableIsSet(childVariable);
-}
 
 bool writesInPlace(Fault fault)
 {
@@ -157,17 +91,6 @@ bool needsSmallDisk(Fault fault)
 bool needsPermissions(Fault fault)
 {
     return fault == Fault::ReadOnlyTarget || fault == Fault::ReadOnlyFolder || fault == Fault::Unreadable;
-}
-
-// Root with its capabilities writes into read-only files: found out by trying.
-bool permissionsBind()
-{
-    QTemporaryDir probe;
-    const QString file = probe.filePath(u"probe"_s);
-    if (!writeBytes(file, "x") || !QFile::setPermissions(file, QFile::ReadOwner))
-        return false;
-    QFile attempt(file);
-    return !attempt.open(QIODevice::WriteOnly | QIODevice::Append);
 }
 
 QString pastedText(Fault fault)
@@ -220,52 +143,6 @@ bool addHardLink(const QString &file, const QString &link)
 #endif
 }
 
-// Gives the owner back what a row took away, so the folder can go.
-void restorePermissions(const QString &folder)
-{
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    while (it.hasNext())
-        QFile::setPermissions(it.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-}
-
-void SaveFaultsTest::initTestCase()
-{
-    QVERIFY(settings.isValid());
-    keepQtSettingsIn(settings.path());
-}
-
-void SaveFaultsTest::init()
-{
-    failOnQtWarnings();
-    if (isChild() && qEnvironmentVariableIsSet(folderVariable)) {
-        folder = qEnvironmentVariable(folderVariable);
-    } else {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        folder = dir->path();
-    }
-    form = std::make_unique<TEditForm>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    form->editor()->setFocus();
-}
-
-void SaveFaultsTest::cleanup()
-{
-    if (liftLimit)
-        std::exchange(liftLimit, nullptr)();
-    form.reset();
-    area.reset();
-    if (dir) {
-        restorePermissions(folder);
-        dir.reset();
-    }
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (const QWidget *window : windows)
-        QVERIFY2(!window->isVisible(), qPrintable(window->windowTitle()));
 }
 
 void SaveFaultsTest::faults_data()
@@ -451,32 +328,6 @@ void SaveFaultsTest::strikeLate(Fault fault, const QString &command, const QStri
     }
 }
 
-void SaveFaultsTest::runRowIn(const QStringList &wrapper, const QString &folderForChild)
-{
-    const QString tag = QString::fromUtf8(QTest::currentDataTag());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(childVariable), u"1"_s);
-    if (!folderForChild.isEmpty())
-        environment.insert(QString::fromLatin1(folderVariable), folderForChild);
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const QString function = QString::fromLatin1(QTest::currentTestFunction());
-    const QStringList arguments = wrapper.mid(1) + QStringList{QCoreApplication::applicationFilePath(), function + u':' + tag};
-    child.start(wrapper.constFirst(), arguments);
-    if (!child.waitForStarted())
-        QSKIP(qPrintable(u"%1 cannot be run: %2"_s.arg(wrapper.constFirst(), child.errorString())));
-    QVERIFY(child.waitForFinished(120000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (!output.contains(u"Start testing of SaveFaultsTest"_s))
-        QSKIP(qPrintable(u"%1 could not set up the row: %2"_s.arg(wrapper.join(u' '), output.trimmed())));
-    const QRegularExpression skip(u"^SKIP   : .*$"_s, QRegularExpression::MultilineOption);
-    if (const QRegularExpressionMatch skipped = skip.match(output); skipped.hasMatch())
-        QSKIP(qPrintable(u"in the child: "_s + skipped.captured()));
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-    QVERIFY2(output.contains(u"PASS   : SaveFaultsTest::%1(%2)"_s.arg(function, tag)), qPrintable(output));
-}
-
 void SaveFaultsTest::faults()
 {
     QFETCH(QString, command);
@@ -523,11 +374,7 @@ void SaveFaultsTest::faults()
         before = snapshot(folder);
     };
     QString message;
-    const auto readMessage = [&message](QMessageBox *box) {
-        message = box->text();
-        box->accept();
-    };
-    ModalDriver driver;
+    ModalScript driver;
     if (save)
         strike();
     else
@@ -537,10 +384,10 @@ void SaveFaultsTest::faults()
         });
     switch (then) {
     case Then::Error:
-        driver.onMessageBox(readMessage);
+        driver.onMessageBox(readAndAccept(message));
         break;
     case Then::Refusal:
-        driver.onMessageBox(readMessage).onFileDialog([](QFileDialog *dialog) { dialog->reject(); });
+        driver.onMessageBox(readAndAccept(message)).onFileDialog([](QFileDialog *dialog) { dialog->reject(); });
         break;
     case Then::AskedAgain:
         driver.onFileDialog([](QFileDialog *dialog) { dialog->reject(); });
@@ -582,407 +429,6 @@ void SaveFaultsTest::faults()
     QCOMPARE(snapshot(folder), expected);
 }
 
-void SaveFaultsTest::cutFileIsWrittenOnlyAsChosen_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<int>("nulAt");
-
-    QTest::newRow("NUL after a line") << QByteArray("<p>\r\n\0\xe0\0b", 9) << u"<p>\n"_s << 5;
-    QTest::newRow("NUL first") << QByteArray("\0<p>", 4) << QString() << 0;
-    QTest::newRow("only NULs") << QByteArray(16, '\0') << QString() << 0;
-    // As a text saved in UTF-16 begins: its first character's second byte is NUL.
-    QTest::newRow("UTF-16 text") << QByteArray("\xff\xfe<\0p\0", 6) << u"яю<"_s << 3;
-}
-
-void SaveFaultsTest::cutFileIsWrittenOnlyAsChosen()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, shown);
-    QFETCH(int, nulAt);
-    const QString file = path(u"page.html"_s);
-    QVERIFY(writeBytes(file, bytes));
-
-    QString message;
-    ModalDriver loading;
-    loading.onMessageBox(readAndAccept(message));
-    RUN_ANSWERED(form->LoadFile(file), loading);
-    QVERIFY2(message.contains(u"«%1»"_s.arg(QDir::toNativeSeparators(file))), qPrintable(message));
-    QVERIFY2(message.contains(u"Зрух гэтага байта ад пачатку файла: %1; не паказана байтаў: %2."_s.arg(nulAt).arg(bytes.size() - nulAt)),
-             qPrintable(message));
-    QCOMPARE(text(), shown);
-    QCOMPARE(form->FilePath, TEditForm::UntitledName());
-    QCOMPARE(form->windowTitle(), TEditForm::UntitledName());
-    QVERIFY(!form->isModified());
-
-    // Save asks where, proposing the file; a cancel leaves the file whole.
-    QString proposed;
-    ModalDriver cancelled;
-    cancelled.onFileDialog([&proposed](QFileDialog *dialog) {
-        proposed = dialog->selectedFiles().value(0);
-        dialog->reject();
-    });
-    RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), cancelled);
-    QCOMPARE(proposed, file);
-    QCOMPARE(readBytes(file), bytes);
-    QCOMPARE(form->windowTitle(), TEditForm::UntitledName());
-
-    // Confirming the proposal is the user's choice to keep only what is shown.
-    ModalDriver confirmed;
-    confirmed.onFileDialog([](QFileDialog *dialog) { QTest::keyClick(dialog->findChild<QLineEdit *>(u"fileNameEdit"_s), Qt::Key_Return); });
-    RUN_ANSWERED(form->findChild<QAction *>(u"SaveAs1"_s)->trigger(), confirmed);
-    QCOMPARE(readBytes(file), TextFile::encode(shown).bytes);
-    QCOMPARE(form->FilePath, file);
-    QCOMPARE(form->windowTitle(), u"page.html"_s);
-    QVERIFY(!form->isModified());
-}
-
-namespace {
-
-using Change = SaveFaultsTest::Change;
-
-// What another program writes: as long as the old bytes, for the changes that keep the size.
-const QByteArray theirBytes("new\r\n");
-const QByteArray rewrittenBytes("rewritten by another program\r\n");
-const QString replaceButton = u"Замяніць"_s;
-const QString keepButton = u"Не замяняць"_s;
-
-struct stat statusOf(const QString &path)
-{
-    struct stat status = {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        status.st_ino = 0;
-    return status;
-}
-
-bool setModificationTime(const QString &path, const struct timespec &time)
-{
-    const struct timespec times[2] = {{0, UTIME_OMIT}, time};
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
-}
-
-bool sameTime(const struct stat &a, const struct stat &b)
-{
-    return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-QByteArray bytesAfter(Change change)
-{
-    switch (change) {
-    case Change::None:
-    case Change::MadeUnreadable:
-        return oldBytes;
-    case Change::Rewritten:
-        return rewrittenBytes;
-    case Change::SavedInAnotherWindow:
-        return "B" + oldBytes;
-    case Change::Vanished:
-        return {};
-    default:
-        return theirBytes;
-    }
-}
-
-}
-
-// What the other program, or the other window, does to the file.
-void SaveFaultsTest::changeOnDisk(Change change, const QString &file)
-{
-    const struct stat before = statusOf(file);
-    switch (change) {
-    case Change::None:
-        break;
-    case Change::InPlaceWithinTimeSteps: {
-        QFile other(file);
-        QVERIFY(other.open(QIODevice::ReadWrite) && other.write(theirBytes) == theirBytes.size());
-        other.close();
-        QVERIFY(setModificationTime(file, before.st_mtim));
-        const struct stat after = statusOf(file);
-        QVERIFY(after.st_ino == before.st_ino && after.st_size == before.st_size && sameTime(after, before));
-        break;
-    }
-    case Change::Rewritten:
-        QVERIFY(writeBytes(file, rewrittenBytes));
-        break;
-    case Change::ReplacedAlike: {
-        const QString fresh = file + u".new"_s;
-        QVERIFY(writeBytes(fresh, theirBytes) && setModificationTime(fresh, before.st_mtim));
-        QVERIFY(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) == 0);
-        const struct stat after = statusOf(file);
-        QVERIFY(after.st_ino != before.st_ino && after.st_size == before.st_size && sameTime(after, before));
-        break;
-    }
-    case Change::RemovedAndWrittenAnew:
-        QVERIFY(QFile::remove(file) && writeBytes(file, theirBytes));
-        break;
-    case Change::CreatedWhereNoneWas:
-        QVERIFY(writeBytes(file, theirBytes));
-        break;
-    case Change::SavedInAnotherWindow: {
-        TEditForm other;
-        other.LoadFile(file);
-        other.insertAsPaste(u"B"_s);
-        ModalDriver nothingAsked;
-        RUN_ANSWERED(other.findChild<QAction *>(u"Save1"_s)->trigger(), nothingAsked);
-        QVERIFY(!other.isModified());
-        break;
-    }
-    case Change::Vanished:
-        QVERIFY(QFile::remove(file));
-        break;
-    case Change::MadeUnreadable:
-        QVERIFY(QFile::setPermissions(file, QFile::WriteOwner));
-        return;
-    }
-    QCOMPARE(readBytes(file), bytesAfter(change));
-}
-
-void SaveFaultsTest::changedOnDisk_data()
-{
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<Change>("change");
-    QTest::addColumn<bool>("fresh"); // the file's time within the file system's time steps at the load
-    QTest::addColumn<QString>("typed"); // in the dialog; empty: its proposal, the window's own file
-    QTest::addColumn<QString>("answer"); // to the question: a button, Enter or Esc; empty: none expected
-    QTest::addColumn<int>("repeats"); // how often the typed text is put in
-
-    const QString save = u"Save1"_s;
-    QTest::newRow("Save, nobody changed a fresh file") << save << Change::None << true << QString() << QString() << 1;
-    // Hashed in blocks: what is written and what is read back must hash alike across them.
-    QTest::newRow("Save, nobody changed a fresh file of several blocks") << save << Change::None << true << QString() << QString() << 400000;
-    QTest::newRow("Save, nobody changed an old file") << save << Change::None << false << QString() << QString() << 1;
-    QTest::newRow("Save, rewritten within the time steps, Enter keeps") << save << Change::InPlaceWithinTimeSteps << true << QString() << u"Enter"_s << 1;
-    QTest::newRow("Save, rewritten within the time steps, Esc keeps") << save << Change::InPlaceWithinTimeSteps << true << QString() << u"Esc"_s << 1;
-    QTest::newRow("Save, rewritten within the time steps, replaced") << save << Change::InPlaceWithinTimeSteps << true << QString() << replaceButton << 1;
-    QTest::newRow("Save, rewritten later, kept") << save << Change::Rewritten << false << QString() << keepButton << 1;
-    QTest::newRow("Save, rewritten later, replaced") << save << Change::Rewritten << false << QString() << replaceButton << 1;
-    QTest::newRow("Save, replaced by a file of the same size and time, kept") << save << Change::ReplacedAlike << false << QString() << u"Enter"_s << 1;
-    QTest::newRow("Save, removed and written anew, kept") << save << Change::RemovedAndWrittenAnew << true << QString() << u"Esc"_s << 1;
-    QTest::newRow("Save, created where none was, kept") << save << Change::CreatedWhereNoneWas << true << QString() << u"Enter"_s << 1;
-    QTest::newRow("Save, created where none was, replaced") << save << Change::CreatedWhereNoneWas << true << QString() << replaceButton << 1;
-    QTest::newRow("Save, saved in another window, kept") << save << Change::SavedInAnotherWindow << true << QString() << u"Enter"_s << 1;
-    QTest::newRow("Save, saved in another window, replaced") << save << Change::SavedInAnotherWindow << true << QString() << replaceButton << 1;
-    QTest::newRow("Save, vanished, written again unasked") << save << Change::Vanished << false << QString() << QString() << 1;
-    QTest::newRow("Save, made unreadable within the time steps, kept") << save << Change::MadeUnreadable << true << QString() << u"Enter"_s << 1;
-    QTest::newRow("Save, made unreadable later, written unasked") << save << Change::MadeUnreadable << false << QString() << QString() << 1;
-    QTest::newRow("Save as, own file rewritten, kept") << u"SaveAs1"_s << Change::Rewritten << false << QString() << u"Esc"_s << 1;
-    QTest::newRow("Save as, own file under another name, kept") << u"SaveAs1"_s << Change::Rewritten << false << u"link.html"_s << u"Enter"_s << 1;
-    QTest::newRow("Save as, another existing file, replaced unasked") << u"SaveAs1"_s << Change::Rewritten << false << u"other.html"_s << QString() << 1;
-    QTest::newRow("Save code, own file rewritten, replaced") << u"SaveCode1"_s << Change::Rewritten << false << QString() << replaceButton << 1;
-}
-
-void SaveFaultsTest::changedOnDisk()
-{
-    QFETCH(QString, command);
-    QFETCH(Change, change);
-    QFETCH(bool, fresh);
-    QFETCH(QString, typed);
-    QFETCH(QString, answer);
-    QFETCH(int, repeats);
-
-    if (change == Change::MadeUnreadable && !permissionsBind()) {
-        if (isChild())
-            QSKIP("Permissions do not bind even with every capability dropped, so unreadable files cannot be made here");
-        runRowIn({u"setpriv"_s, u"--inh-caps=-all"_s, u"--bounding-set=-all"_s}, QString());
-        return;
-    }
-    const QString file = path(u"page.html"_s);
-    ModalDriver loading;
-    if (change == Change::CreatedWhereNoneWas) {
-        loading.onMessageBox([](QMessageBox *box) { box->accept(); }); // not there yet: a new file
-    } else {
-        QVERIFY(writeBytes(file, oldBytes));
-        if (!fresh)
-            QVERIFY(setModificationTime(file, {::time(nullptr) - 3600, 0}));
-    }
-    if (typed == u"other.html"_s)
-        QVERIFY(writeBytes(path(typed), oldBytes));
-    if (typed == u"link.html"_s)
-        QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(path(typed)).constData()) == 0);
-    RUN_ANSWERED(form->LoadFile(file), loading);
-    form->insertAsPaste(typedText.repeated(repeats));
-    const QString windowText = text();
-    changeOnDisk(change, file);
-    if (QTest::currentTestFailed())
-        return;
-
-    QString message;
-    QStringList buttons;
-    QString defaultButton;
-    ModalDriver driver;
-    if (command != u"Save1"_s) {
-        driver.onFileDialog([&](QFileDialog *dialog) {
-            if (typed.isEmpty())
-                acceptProposal(dialog);
-            else
-                enterPath(dialog, path(typed));
-        });
-    }
-    if (!answer.isEmpty()) {
-        driver.onMessageBox([&](QMessageBox *box) {
-            message = box->text();
-            for (const QAbstractButton *button : box->buttons())
-                buttons << button->text();
-            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-            answerBox(box, answer);
-        });
-    }
-    RUN_ANSWERED(form->findChild<QAction *>(command)->trigger(), driver);
-    if (change == Change::MadeUnreadable)
-        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
-
-    const QString target = typed.isEmpty() ? file : path(typed);
-    const bool replaced = answer.isEmpty() || answer == replaceButton;
-    if (!answer.isEmpty()) {
-        QVERIFY2(message.startsWith(u"Файл «%1» змяніўся на дыску"_s.arg(QDir::toNativeSeparators(target))), qPrintable(message));
-        buttons.sort();
-        QCOMPARE(buttons, (QStringList{replaceButton, keepButton}));
-        QCOMPARE(defaultButton, keepButton);
-    }
-    QCOMPARE(form->FilePath, target);
-    QCOMPARE(form->windowTitle(), QFileInfo(target).fileName());
-    QCOMPARE(text(), windowText);
-    QCOMPARE(form->isModified(), !replaced);
-    const QByteArray windowBytes = TextFile::encode(windowText).bytes;
-    const QByteArray theirs = typed == u"other.html"_s ? oldBytes : bytesAfter(change);
-    QCOMPARE(readBytes(target), replaced ? windowBytes : theirs);
-    if (target != file)
-        QCOMPARE(readBytes(file), bytesAfter(change));
-    if (!replaced)
-        return;
-
-    // What was written is the window's file now: the next save asks nothing.
-    form->insertAsPaste(u"x"_s);
-    ModalDriver nothingAsked;
-    RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), nothingAsked);
-    QVERIFY(!form->isModified());
-    QCOMPARE(readBytes(target), TextFile::encode(text()).bytes);
-}
-
-namespace {
-
-using Obstacle = SaveFaultsTest::Obstacle;
-
-// A click on the close button of a sub-window's title bar, found where the style draws it.
-void clickCloseBox(QMdiSubWindow *subWindow)
-{
-    QStyle *style = subWindow->style();
-    QStyleOptionTitleBar option;
-    option.initFrom(subWindow);
-    option.subControls = QStyle::SC_All;
-    option.titleBarFlags = subWindow->windowFlags();
-    option.titleBarState = int(subWindow->windowState());
-    option.text = subWindow->windowTitle();
-    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, subWindow);
-    const int height = style->pixelMetric(QStyle::PM_TitleBarHeight, &option, subWindow);
-    option.rect = QRect(border, border, subWindow->width() - 2 * border, height);
-    const QPoint box = style->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, subWindow).center();
-    // The button reacts to the pointer coming over it, so the pointer comes from elsewhere.
-    QTest::mouseMove(subWindow, subWindow->rect().center());
-    QTest::mouseMove(subWindow, box);
-    QTest::mouseClick(subWindow, Qt::LeftButton, {}, box);
-}
-
-}
-
-void SaveFaultsTest::unsavedWindowStaysOpen_data()
-{
-    QTest::addColumn<bool>("closeBox"); // or the Close command, F2
-    QTest::addColumn<QString>("bound"); // the window's file; empty: untitled, so Yes opens the save dialog
-    QTest::addColumn<Obstacle>("obstacle");
-    QTest::addColumn<QString>("answer"); // to the question about the changed file
-    QTest::addColumn<bool>("closes");
-
-    QTest::newRow("F2, untitled, Так, dialog cancelled") << false << QString() << Obstacle::DialogCancelled << QString() << false;
-    QTest::newRow("close box, untitled, Так, dialog cancelled") << true << QString() << Obstacle::DialogCancelled << QString() << false;
-    QTest::newRow("F2, Так, write fails") << false << u"sub/page.html"_s << Obstacle::WriteFails << QString() << false;
-    QTest::newRow("close box, Так, write fails") << true << u"sub/page.html"_s << Obstacle::WriteFails << QString() << false;
-    QTest::newRow("F2, Так, changed on disk, kept") << false << u"page.html"_s << Obstacle::ChangedOnDisk << u"Esc"_s << false;
-    QTest::newRow("close box, Так, changed on disk, kept") << true << u"page.html"_s << Obstacle::ChangedOnDisk << keepButton << false;
-    QTest::newRow("F2, Так, changed on disk, replaced") << false << u"page.html"_s << Obstacle::ChangedOnDisk << replaceButton << true;
-}
-
-void SaveFaultsTest::unsavedWindowStaysOpen()
-{
-    QFETCH(bool, closeBox);
-    QFETCH(QString, bound);
-    QFETCH(Obstacle, obstacle);
-    QFETCH(QString, answer);
-    QFETCH(bool, closes);
-
-    if (!bound.isEmpty()) {
-        QVERIFY(QDir().mkpath(QFileInfo(path(bound)).path()));
-        QVERIFY(writeBytes(path(bound), oldBytes));
-        form->LoadFile(path(bound));
-    }
-    form->insertAsPaste(typedText);
-    const QString windowText = text();
-    const QString filePath = form->FilePath;
-    const QString caption = form->windowTitle();
-    if (obstacle == Obstacle::WriteFails)
-        QVERIFY(QDir(QFileInfo(path(bound)).path()).removeRecursively());
-    if (obstacle == Obstacle::ChangedOnDisk)
-        QVERIFY(writeBytes(path(bound), rewrittenBytes));
-
-    area = std::make_unique<QMdiArea>();
-    QMdiSubWindow *subWindow = area->addSubWindow(form.get());
-    area->resize(640, 480);
-    area->show();
-    QVERIFY(QTest::qWaitForWindowExposed(area.get()));
-
-    QStringList messages;
-    ModalDriver driver;
-    driver.onMessageBox([&](QMessageBox *box) {
-        messages << box->text();
-        clickButton(box, u"Так"_s);
-    });
-    switch (obstacle) {
-    case Obstacle::DialogCancelled:
-        driver.onFileDialog([](QFileDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
-        break;
-    case Obstacle::WriteFails:
-        driver.onMessageBox([&](QMessageBox *box) {
-            messages << box->text();
-            box->accept();
-        });
-        break;
-    case Obstacle::ChangedOnDisk:
-        driver.onMessageBox([&](QMessageBox *box) {
-            messages << box->text();
-            answerBox(box, answer);
-        });
-        break;
-    }
-    if (closeBox)
-        RUN_ANSWERED(clickCloseBox(subWindow), driver);
-    else
-        RUN_ANSWERED(form->findChild<QAction *>(u"Close1"_s)->trigger(), driver);
-
-    QCOMPARE(messages.value(0), u"Захаваць змены для файла ''%1''"_s.arg(filePath));
-    const QString named = u"«%1»"_s.arg(QDir::toNativeSeparators(filePath));
-    if (obstacle == Obstacle::WriteFails)
-        QVERIFY2(messages.value(1).contains(named) && messages.value(1).contains(u"няма"_s), qPrintable(messages.value(1)));
-    if (obstacle == Obstacle::ChangedOnDisk)
-        QVERIFY2(messages.value(1).startsWith(u"Файл %1 змяніўся на дыску"_s.arg(named)), qPrintable(messages.value(1)));
-    QCOMPARE(messages.size(), obstacle == Obstacle::DialogCancelled ? 1 : 2);
-
-    QCOMPARE(subWindow->isVisible(), !closes);
-    QCOMPARE(form->FilePath, filePath);
-    QCOMPARE(form->windowTitle(), caption);
-    QCOMPARE(text(), windowText);
-    QCOMPARE(form->isModified(), !closes);
-    switch (obstacle) {
-    case Obstacle::DialogCancelled:
-        QCOMPARE(folderEntries(folder), QStringList());
-        break;
-    case Obstacle::WriteFails:
-        QVERIFY(!QFileInfo::exists(QFileInfo(path(bound)).path()));
-        break;
-    case Obstacle::ChangedOnDisk:
-        QCOMPARE(readBytes(path(bound)), closes ? TextFile::encode(windowText).bytes : rewrittenBytes);
-        break;
-    }
-}
 
 QTEST_MAIN(SaveFaultsTest)
 #include "tst_savefaults.moc"

@@ -13,7 +13,8 @@ import os
 import subprocess
 import sys
 
-from desktop import Veskor, check, key, memory_kib, run, screenshot, type_text, wait_for
+from desktop import check, key, memory_kib, run, screenshot, type_text, wait_for
+from program import Veskor
 from load import make_file
 
 UNTITLED = "Без назовы"

@@ -15,7 +15,8 @@ import subprocess
 import sys
 import time
 
-from desktop import Veskor, check, key, memory_kib, run, type_text, wait_for
+from desktop import check, key, memory_kib, run, type_text, wait_for
+from program import Veskor
 
 LIVENESS = 300.0  # seconds; "responds at all", not "responds fast"
 MIB = 1024 * 1024

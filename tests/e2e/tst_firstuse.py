@@ -10,8 +10,9 @@ Usage: tst_firstuse.py <veskor executable>   (VESKOR_E2E_SHOTS=<folder>: a scree
 
 import shutil
 
-from desktop import (SKIP, Steps, Veskor, caption, check, key, outer_geometry, run, start_window_manager, type_text,
+from desktop import (SKIP, Steps, caption, check, key, outer_geometry, run, start_window_manager, type_text,
                      wait_for, x_window)
+from program import Veskor
 
 UNTITLED = "Без назовы"
 

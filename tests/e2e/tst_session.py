@@ -9,7 +9,8 @@ Usage: tst_session.py <veskor executable>   (VESKOR_E2E_SHOTS=<folder>: a screen
 
 import os
 
-from desktop import Clipboard, Steps, Veskor, check, key, png_picture, run, screenshot, type_text, wait_for
+from desktop import Clipboard, Steps, check, key, png_picture, run, screenshot, type_text, wait_for
+from program import Veskor
 
 UNTITLED = "Без назовы"
 LINES = ["Добры дзень, Беларусь!", "Ў лесе шумяць бярозы і клёны."]

@@ -10,7 +10,8 @@ Usage: tst_unsavedwork.py <veskor executable>   (VESKOR_E2E_SHOTS=<folder>: a sc
 
 import os
 
-from desktop import Steps, Veskor, check, key, run, type_text, wait_for
+from desktop import Steps, check, key, run, type_text, wait_for
+from program import Veskor
 
 UNTITLED = "Без назовы"
 FILE_NAME = "змены.html"

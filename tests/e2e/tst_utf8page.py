@@ -7,7 +7,8 @@ Usage: tst_utf8page.py <veskor executable>   (VESKOR_E2E_SHOTS=<folder>: a scree
 
 import os
 
-from desktop import Veskor, check, key, run, screenshot, type_text, wait_for
+from desktop import check, key, run, screenshot, type_text, wait_for
+from program import Veskor
 
 PAGE = "старонка.html"
 LINES = ["<!DOCTYPE html>", '<meta charset="utf-8">', "<p>Ў лесе шумяць бярозы і клёны.</p>", "<p>Добры дзень, "]

@@ -1,6 +1,7 @@
 #include "helpframe.h"
 #include "infowindows.h"
 #include "mdiauthor.h"
+#include "modalscript.h"
 #include "programinfo.h"
 #include "testsupport.h"
 #include "unit1.h"
@@ -11,10 +12,8 @@
 #include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTimer>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -49,34 +48,6 @@ int visibleWindows()
     return int(std::count_if(windows.cbegin(), windows.cend(), [](QWidget *w) { return w->isVisible(); }));
 }
 
-// Acts on the next modal window from inside its modal loop, then closes whatever
-// the action left open, so that a broken window fails its test instead of hanging it.
-class OnNextModal : public QObject
-{
-public:
-    explicit OnNextModal(std::function<void(QWidget *)> action)
-        : m_action(std::move(action))
-    {
-        QTimer::singleShot(0, this, &OnNextModal::run);
-    }
-
-private:
-    void run()
-    {
-        QPointer<QWidget> modal = QApplication::activeModalWidget();
-        if (!modal) {
-            QApplication::closeAllWindows();
-            return;
-        }
-        if (QTest::qWaitForWindowActive(modal))
-            m_action(modal);
-        if (modal && modal->isVisible())
-            modal->close();
-    }
-
-    std::function<void(QWidget *)> m_action;
-};
-
 // Qt raises every tool window it shows, and the offscreen platform cannot raise.
 QtMessageHandler nextHandler = nullptr;
 void dropOffscreenRaiseWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -97,7 +68,7 @@ QAbstractButton *buttonNamed(QWidget *window, const QString &accessibleName)
 
 }
 
-class TestInfoWindows : public QObject
+class InfoWindowsTest : public QObject
 {
     Q_OBJECT
 
@@ -119,7 +90,7 @@ private slots:
     void keys();
 };
 
-void TestInfoWindows::frames_data()
+void InfoWindowsTest::frames_data()
 {
     QTest::addColumn<InfoWindow>("window");
     QTest::addColumn<QString>("title");
@@ -137,7 +108,7 @@ void TestInfoWindows::frames_data()
         << QSize(282, 229) << QPoint(631, 311) << Qt::Window << true << true;
 }
 
-void TestInfoWindows::frames()
+void InfoWindowsTest::frames()
 {
     QFETCH(InfoWindow, window);
     QFETCH(QString, title);
@@ -160,7 +131,7 @@ void TestInfoWindows::frames()
     QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), minimise);
 }
 
-void TestInfoWindows::controls_data()
+void InfoWindowsTest::controls_data()
 {
     QTest::addColumn<InfoWindow>("window");
     QTest::addColumn<QString>("control");
@@ -224,7 +195,7 @@ void TestInfoWindows::controls_data()
         << u"Усё ясна..."_s << u"MS Sans Serif"_s << 11 << false << false;
 }
 
-void TestInfoWindows::controls()
+void InfoWindowsTest::controls()
 {
     QFETCH(InfoWindow, window);
     QFETCH(QString, control);
@@ -250,7 +221,7 @@ void TestInfoWindows::controls()
     QCOMPARE(c->font().italic(), italic);
 }
 
-void TestInfoWindows::freshWindowPerCommand_data()
+void InfoWindowsTest::freshWindowPerCommand_data()
 {
     QTest::addColumn<InfoWindow>("window");
     QTest::addColumn<QString>("className");
@@ -260,46 +231,50 @@ void TestInfoWindows::freshWindowPerCommand_data()
     QTest::newRow("author") << InfoWindow::Author << u"TAuthor"_s;
 }
 
-void TestInfoWindows::freshWindowPerCommand()
+void InfoWindowsTest::freshWindowPerCommand()
 {
     QFETCH(InfoWindow, window);
     QFETCH(QString, className);
 
     QPointer<QWidget> first;
     QString firstClass;
-    {
-        OnNextModal step([&](QWidget *modal) {
-            first = modal;
-            firstClass = QString::fromLatin1(modal->metaObject()->className());
-        });
-        show(window);
-    }
+    ModalScript firstShow;
+    firstShow.onWindow([&](QWidget *modal) {
+        first = modal;
+        firstClass = QString::fromLatin1(modal->metaObject()->className());
+        modal->close();
+    });
+    RUN_ANSWERED(show(window), firstShow);
     QCOMPARE(firstClass, className);
     QVERIFY(first.isNull());
 
     QString secondClass;
     int windowsDuringSecond = 0;
-    {
-        OnNextModal step([&](QWidget *modal) {
-            secondClass = QString::fromLatin1(modal->metaObject()->className());
-            windowsDuringSecond = visibleWindows();
-        });
-        show(window);
-    }
+    ModalScript secondShow;
+    secondShow.onWindow([&](QWidget *modal) {
+        secondClass = QString::fromLatin1(modal->metaObject()->className());
+        windowsDuringSecond = visibleWindows();
+        modal->close();
+    });
+    RUN_ANSWERED(show(window), secondShow);
     QCOMPARE(secondClass, className);
     QCOMPARE(windowsDuringSecond, 1);
 }
 
-void TestInfoWindows::exposedAsDialogs()
+void InfoWindowsTest::exposedAsDialogs()
 {
     QFETCH(InfoWindow, window);
     QAccessible::Role role = QAccessible::NoRole;
-    OnNextModal look([&role](QWidget *modal) { role = QAccessible::queryAccessibleInterface(modal)->role(); });
-    show(window);
+    ModalScript script;
+    script.onWindow([&role](QWidget *modal) {
+        role = QAccessible::queryAccessibleInterface(modal)->role();
+        modal->close();
+    });
+    RUN_ANSWERED(show(window), script);
     QCOMPARE(role, QAccessible::Dialog);
 }
 
-void TestInfoWindows::helpPictureButtonLeadsToAuthorOverHelp()
+void InfoWindowsTest::helpPictureButtonLeadsToAuthorOverHelp()
 {
     QPointer<QWidget> help;
     QPointer<QWidget> author;
@@ -307,24 +282,26 @@ void TestInfoWindows::helpPictureButtonLeadsToAuthorOverHelp()
     QString authorClass;
     bool helpVisibleBehindAuthor = false;
     bool pictureShown = false;
-    {
-        OnNextModal onHelp([&](QWidget *modal) {
+    ModalScript script;
+    script
+        .onWindow([&](QWidget *modal) {
             help = modal;
             helpClass = QString::fromLatin1(modal->metaObject()->className());
             QAbstractButton *picture = buttonNamed(modal, u"Аўтар"_s);
-            if (!picture)
+            if (!picture) {
+                modal->close();
                 return;
+            }
             pictureShown = !picture->icon().pixmap(picture->iconSize()).isNull();
-            OnNextModal onAuthor([&](QWidget *next) {
-                author = next;
-                authorClass = QString::fromLatin1(next->metaObject()->className());
-                helpVisibleBehindAuthor = help && help->isVisible() && next != help;
-                QTest::mouseClick(next->findChild<QAbstractButton *>(u"Button1"_s), Qt::LeftButton);
-            });
             QTest::mouseClick(picture, Qt::LeftButton);
+        })
+        .onWindow([&](QWidget *next) {
+            author = next;
+            authorClass = QString::fromLatin1(next->metaObject()->className());
+            helpVisibleBehindAuthor = help && help->isVisible() && next != help;
+            QTest::mouseClick(next->findChild<QAbstractButton *>(u"Button1"_s), Qt::LeftButton);
         });
-        showHelpWindow();
-    }
+    RUN_ANSWERED(showHelpWindow(), script);
     QCOMPARE(helpClass, u"THelp"_s);
     QCOMPARE(authorClass, u"TAuthor"_s);
     QVERIFY(helpVisibleBehindAuthor);
@@ -334,7 +311,7 @@ void TestInfoWindows::helpPictureButtonLeadsToAuthorOverHelp()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
-void TestInfoWindows::keys_data()
+void InfoWindowsTest::keys_data()
 {
     QTest::addColumn<InfoWindow>("window");
     QTest::addColumn<QString>("button");
@@ -367,7 +344,7 @@ void TestInfoWindows::keys_data()
     }
 }
 
-void TestInfoWindows::keys()
+void InfoWindowsTest::keys()
 {
     QFETCH(InfoWindow, window);
     QFETCH(QString, button);
@@ -386,20 +363,21 @@ void TestInfoWindows::keys()
 
     QString focused;
     bool openAfterKey = false;
-    {
-        OnNextModal step([&](QWidget *modal) {
-            if (modal->focusWidget())
-                focused = modal->focusWidget()->objectName();
-            const QPointer<QWidget> alive(modal); // a closed window deletes itself
-            QTest::keyClick(modal->windowHandle(), key);
-            openAfterKey = alive && alive->isVisible();
-        });
-        show(window);
-    }
+    ModalScript script;
+    script.onWindow([&](QWidget *modal) {
+        if (modal->focusWidget())
+            focused = modal->focusWidget()->objectName();
+        const QPointer<QWidget> alive(modal); // a closed window deletes itself
+        QTest::keyClick(modal->windowHandle(), key);
+        openAfterKey = alive && alive->isVisible();
+        if (openAfterKey)
+            alive->close();
+    });
+    RUN_ANSWERED(show(window), script);
     QCOMPARE(focused, button);
     QCOMPARE(openAfterKey, !closes);
     QCOMPARE(exits.count(), 0);
 }
 
-QTEST_MAIN(TestInfoWindows)
+QTEST_MAIN(InfoWindowsTest)
 #include "tst_infowindows.moc"

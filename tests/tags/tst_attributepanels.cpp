@@ -1,7 +1,7 @@
 #include "stripsdriver.h"
 #include "testsupport.h"
 
-class TestAttributePanels : public QObject
+class AttributePanelsTest : public QObject
 {
     Q_OBJECT
 
@@ -20,7 +20,7 @@ static bool allFieldsEmpty(const QWidget *panel)
         && std::all_of(fields.cbegin(), fields.cend(), [](const QLineEdit *f) { return f->text().isEmpty(); });
 }
 
-void TestAttributePanels::done_data()
+void AttributePanelsTest::done_data()
 {
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("opener");
@@ -51,7 +51,7 @@ void TestAttributePanels::done_data()
                                      << QStringList{"ptext=X", "palign=right", "pok"} << "<p align=\"right\">X</p>";
 }
 
-void TestAttributePanels::done()
+void AttributePanelsTest::done()
 {
     QFETCH(QString, panel);
     QFETCH(QString, opener);
@@ -67,7 +67,7 @@ void TestAttributePanels::done()
     QVERIFY(allFieldsEmpty(driver.widget(panel)));
 }
 
-void TestAttributePanels::cancel_data()
+void AttributePanelsTest::cancel_data()
 {
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("opener");
@@ -80,7 +80,7 @@ void TestAttributePanels::cancel_data()
     QTest::newRow("paragraph") << "Options11" << "SpeedButton21" << "pcancel";
 }
 
-void TestAttributePanels::cancel()
+void AttributePanelsTest::cancel()
 {
     QFETCH(QString, panel);
     QFETCH(QString, opener);
@@ -94,5 +94,5 @@ void TestAttributePanels::cancel()
     QCOMPARE(driver.inserted.count(), 0);
 }
 
-QTEST_MAIN(TestAttributePanels)
+QTEST_MAIN(AttributePanelsTest)
 #include "tst_attributepanels.moc"

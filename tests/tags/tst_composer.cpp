@@ -17,7 +17,7 @@ static const QStringList everyInsertion = {
     "SpeedButton23", "liplus2", "liok2",
 };
 
-class TestComposer : public QObject
+class ComposerTest : public QObject
 {
     Q_OBJECT
 
@@ -29,7 +29,7 @@ private slots:
     void clipboardIsLeftAlone();
 };
 
-void TestComposer::joinsPiecesUnchanged_data()
+void ComposerTest::joinsPiecesUnchanged_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("inserted");
@@ -45,7 +45,7 @@ void TestComposer::joinsPiecesUnchanged_data()
         << "<i>  two  words </i>";
 }
 
-void TestComposer::joinsPiecesUnchanged()
+void ComposerTest::joinsPiecesUnchanged()
 {
     QFETCH(QStringList, steps);
     QFETCH(QString, inserted);
@@ -73,7 +73,7 @@ static QStringList snapshot(const QMimeData *data)
     return result;
 }
 
-void TestComposer::clipboardIsLeftAlone_data()
+void ComposerTest::clipboardIsLeftAlone_data()
 {
     QTest::addColumn<QStringList>("formats");
     QTest::newRow("text") << QStringList{"text/plain"};
@@ -82,7 +82,7 @@ void TestComposer::clipboardIsLeftAlone_data()
     QTest::newRow("nothing") << QStringList{};
 }
 
-void TestComposer::clipboardIsLeftAlone()
+void ComposerTest::clipboardIsLeftAlone()
 {
     QFETCH(QStringList, formats);
 
@@ -115,5 +115,5 @@ void TestComposer::clipboardIsLeftAlone()
     QCOMPARE(changed.count(), 0);
 }
 
-QTEST_MAIN(TestComposer)
+QTEST_MAIN(ComposerTest)
 #include "tst_composer.moc"

@@ -16,7 +16,7 @@ static const Kind italic{"SpeedButton16", "SpeedButton15", "Options5", "BitBtn1"
 static const Kind underline{"SpeedButton18", "SpeedButton17", "Options7", "BitBtn5", "BitBtn6", "BitBtn7",
                             "BitBtn8", "Options8", "utext", "ucancel", "uok", "<u>", "</u>"};
 
-class TestEmphasis : public QObject
+class EmphasisTest : public QObject
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private:
     }
 };
 
-void TestEmphasis::prompt()
+void EmphasisTest::prompt()
 {
     QFETCH(Kind, kind);
     StripsDriver driver;
@@ -58,7 +58,7 @@ void TestEmphasis::prompt()
     QCOMPARE(driver.underPointer(kind.ask)->objectName(), kind.ask);
 }
 
-void TestEmphasis::textPanel()
+void EmphasisTest::textPanel()
 {
     QFETCH(Kind, kind);
     StripsDriver driver;
@@ -77,7 +77,7 @@ void TestEmphasis::textPanel()
     QCOMPARE(driver.text(kind.text), QString());
 }
 
-void TestEmphasis::stopAsking()
+void EmphasisTest::stopAsking()
 {
     QFETCH(Kind, kind);
     StripsDriver driver;
@@ -96,7 +96,7 @@ void TestEmphasis::stopAsking()
     }
 }
 
-void TestEmphasis::stopAskingWhileTheTextPanelIsOpen()
+void EmphasisTest::stopAskingWhileTheTextPanelIsOpen()
 {
     QFETCH(Kind, kind);
     const QStringList neverWithTextOpen{"SpeedButton10", kind.ask, kind.more, kind.ask, kind.never};
@@ -119,5 +119,5 @@ void TestEmphasis::stopAskingWhileTheTextPanelIsOpen()
     QCOMPARE(again.insertions(), QStringList{kind.pair()});
 }
 
-QTEST_MAIN(TestEmphasis)
+QTEST_MAIN(EmphasisTest)
 #include "tst_emphasis.moc"

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-class TestKeyboard : public QObject
+class KeyboardTest : public QObject
 {
     Q_OBJECT
 
@@ -33,7 +33,7 @@ static QString focused()
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
 }
 
-void TestKeyboard::tabOrder_data()
+void KeyboardTest::tabOrder_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("order");
@@ -69,7 +69,7 @@ void TestKeyboard::tabOrder_data()
                                        << QStringList{"litext2", "lino2", "liplus2", "licancel2", "liok2"};
 }
 
-void TestKeyboard::tabOrder()
+void KeyboardTest::tabOrder()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, order);
@@ -88,7 +88,7 @@ void TestKeyboard::tabOrder()
     QCOMPARE(reached, order);
 }
 
-void TestKeyboard::buttonsLeaveTheFocusAlone()
+void KeyboardTest::buttonsLeaveTheFocusAlone()
 {
     StripsDriver driver;
     QVERIFY(showActive(driver.window));
@@ -103,7 +103,7 @@ void TestKeyboard::buttonsLeaveTheFocusAlone()
     QCOMPARE(focused(), "Separator2");
 }
 
-void TestKeyboard::focusedPushButtonsTakeEnterAndSpace_data()
+void KeyboardTest::focusedPushButtonsTakeEnterAndSpace_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("Return") << int(Qt::Key_Return);
@@ -111,7 +111,7 @@ void TestKeyboard::focusedPushButtonsTakeEnterAndSpace_data()
     QTest::newRow("Space") << int(Qt::Key_Space);
 }
 
-void TestKeyboard::focusedPushButtonsTakeEnterAndSpace()
+void KeyboardTest::focusedPushButtonsTakeEnterAndSpace()
 {
     QFETCH(int, key);
 
@@ -130,7 +130,7 @@ void TestKeyboard::focusedPushButtonsTakeEnterAndSpace()
     }
 }
 
-void TestKeyboard::everyFieldHasItsLabelAsBuddy()
+void KeyboardTest::everyFieldHasItsLabelAsBuddy()
 {
     StripsDriver driver;
     const QList<QLabel *> labels = driver.strips.findChildren<QLabel *>();
@@ -146,5 +146,5 @@ void TestKeyboard::everyFieldHasItsLabelAsBuddy()
     }
 }
 
-QTEST_MAIN(TestKeyboard)
+QTEST_MAIN(KeyboardTest)
 #include "tst_keyboard.moc"

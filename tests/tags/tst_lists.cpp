@@ -1,7 +1,7 @@
 #include "stripsdriver.h"
 #include "testsupport.h"
 
-class TestLists : public QObject
+class ListsTest : public QObject
 {
     Q_OBJECT
 
@@ -11,7 +11,7 @@ private slots:
     void lists();
 };
 
-void TestLists::lists_data()
+void ListsTest::lists_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("inserted");
@@ -54,7 +54,7 @@ void TestLists::lists_data()
         << QStringList{"Panel2"} << QStringList{"litext2=", "lino2="};
 }
 
-void TestLists::lists()
+void ListsTest::lists()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, inserted);
@@ -71,5 +71,5 @@ void TestLists::lists()
     }
 }
 
-QTEST_MAIN(TestLists)
+QTEST_MAIN(ListsTest)
 #include "tst_lists.moc"

@@ -17,7 +17,7 @@ static const Strip layout[] = {
     {"Options12", 375, 23}, {"Options13", 398, 23}, {"Options14", 421, 23},
 };
 
-class TestStripStack : public QObject
+class StripStackTest : public QObject
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ private slots:
     void stacking();
 };
 
-void TestStripStack::stacking_data()
+void StripStackTest::stacking_data()
 {
     QTest::addColumn<QStringList>("steps"); // "+name" shows, "-name" hides
     QTest::addColumn<QStringList>("shown"); // "name top", top to bottom
@@ -59,7 +59,7 @@ void TestStripStack::stacking_data()
         << QStringList{"+Options2", "-Options1"} << QStringList{"Options2 25"} << 48;
 }
 
-void TestStripStack::stacking()
+void StripStackTest::stacking()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, shown);
@@ -91,5 +91,5 @@ void TestStripStack::stacking()
     QCOMPARE(stack.bottom(), bottom);
 }
 
-QTEST_APPLESS_MAIN(TestStripStack)
+QTEST_APPLESS_MAIN(StripStackTest)
 #include "tst_stripstack.moc"

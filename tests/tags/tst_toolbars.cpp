@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestToolbars : public QObject
+class ToolbarsTest : public QObject
 {
     Q_OBJECT
 
@@ -36,7 +36,7 @@ static QStringList faces(const StripsDriver &driver)
     return names;
 }
 
-void TestToolbars::structuralPairs_data()
+void ToolbarsTest::structuralPairs_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("appended");
@@ -56,7 +56,7 @@ void TestToolbars::structuralPairs_data()
         << QStringList{"<html>", "<head>", "<body>", "</title>"};
 }
 
-void TestToolbars::structuralPairs()
+void ToolbarsTest::structuralPairs()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, appended);
@@ -69,7 +69,7 @@ void TestToolbars::structuralPairs()
     QCOMPARE(driver.inserted.count(), 0);
 }
 
-void TestToolbars::newStripsStartFresh()
+void ToolbarsTest::newStripsStartFresh()
 {
     StripsDriver first;
     QVERIFY(first.run({"SpeedButton2", "SpeedButton4", "SpeedButton8", "SpeedButton6", "SpeedButton10"}));
@@ -80,7 +80,7 @@ void TestToolbars::newStripsStartFresh()
     QCOMPARE(second.shown(), QStringList{});
 }
 
-void TestToolbars::stacking_data()
+void ToolbarsTest::stacking_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("shown"); // "name y height", top to bottom
@@ -105,7 +105,7 @@ void TestToolbars::stacking_data()
         << QStringList{"Panel2 25 25", "Options9 50 47", "Options1 97 47"} << 144;
 }
 
-void TestToolbars::stacking()
+void ToolbarsTest::stacking()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, shown);
@@ -121,7 +121,7 @@ void TestToolbars::stacking()
     QCOMPARE(driver.inserted.count() + driver.appended.count(), 0);
 }
 
-void TestToolbars::stripsSpanTheWidth()
+void ToolbarsTest::stripsSpanTheWidth()
 {
     StripsDriver driver;
     QVERIFY(driver.run({"SpeedButton10", "SpeedButton11", "SpeedButton24"}));
@@ -137,7 +137,7 @@ void TestToolbars::stripsSpanTheWidth()
     QCOMPARE(driver.strips.height(), 97);
 }
 
-void TestToolbars::pictureButtonsAreNamedAndTakeNoFocus()
+void ToolbarsTest::pictureButtonsAreNamedAndTakeNoFocus()
 {
     StripsDriver driver;
     const QList<QToolButton *> buttons = driver.strips.findChildren<QToolButton *>();
@@ -151,7 +151,7 @@ void TestToolbars::pictureButtonsAreNamedAndTakeNoFocus()
 }
 
 // The pictures are embedded in the tags library itself: a test that links nothing else sees them.
-void TestToolbars::pictureButtonsShowTheirPictures()
+void ToolbarsTest::pictureButtonsShowTheirPictures()
 {
     StripsDriver driver;
     const QList<QToolButton *> buttons = driver.strips.findChildren<QToolButton *>();
@@ -160,7 +160,7 @@ void TestToolbars::pictureButtonsShowTheirPictures()
         QVERIFY2(!button->icon().pixmap(button->iconSize()).isNull(), qPrintable(button->objectName()));
 }
 
-void TestToolbars::noVisibleButtonIsCovered_data()
+void ToolbarsTest::noVisibleButtonIsCovered_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::newRow("new") << QStringList{};
@@ -173,7 +173,7 @@ void TestToolbars::noVisibleButtonIsCovered_data()
 }
 
 // What assistive technology offers is what the screen shows: of a stacked pair only the face on top.
-void TestToolbars::noVisibleButtonIsCovered()
+void ToolbarsTest::noVisibleButtonIsCovered()
 {
     QFETCH(QStringList, steps);
 
@@ -198,7 +198,7 @@ void TestToolbars::noVisibleButtonIsCovered()
     }
 }
 
-void TestToolbars::stripsAreNamed()
+void ToolbarsTest::stripsAreNamed()
 {
     StripsDriver driver;
     QStringList names;
@@ -210,7 +210,7 @@ void TestToolbars::stripsAreNamed()
     QCOMPARE(names.size(), 16);
 }
 
-void TestToolbars::contextMenuIsLeftToTheWindow_data()
+void ToolbarsTest::contextMenuIsLeftToTheWindow_data()
 {
     QTest::addColumn<QString>("control");
     QTest::newRow("main toolbar") << "Panel1";
@@ -220,7 +220,7 @@ void TestToolbars::contextMenuIsLeftToTheWindow_data()
 }
 
 // The document window owns the context menu of the strips.
-void TestToolbars::contextMenuIsLeftToTheWindow()
+void ToolbarsTest::contextMenuIsLeftToTheWindow()
 {
     QFETCH(QString, control);
 
@@ -238,5 +238,5 @@ void TestToolbars::contextMenuIsLeftToTheWindow()
     QCOMPARE(window.menus, 1);
 }
 
-QTEST_MAIN(TestToolbars)
+QTEST_MAIN(ToolbarsTest)
 #include "tst_toolbars.moc"

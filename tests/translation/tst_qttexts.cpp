@@ -1,3 +1,5 @@
+#include "dialogfixture.h"
+#include "modalscript.h"
 #include "programinfo.h"
 #include "testsupport.h"
 #include "translation.h"
@@ -21,20 +23,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QTimer>
-
-#include <QFileSystemModel>
-#include <QScopeGuard>
 
 #include <functional>
 #include <memory>
-
-#ifdef Q_OS_LINUX
-#include <sys/inotify.h>
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -59,16 +50,6 @@ enum class Surface {
 Q_DECLARE_METATYPE(Surface)
 
 namespace {
-
-// The offscreen platform can neither raise a window nor grab the keyboard for a
-// popup, and says so on every menu and box; on screen neither note appears.
-QtMessageHandler nextHandler = nullptr;
-void dropOffscreenNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message != "This plugin does not support raise()"_L1
-        && message != "This plugin does not support grabbing the keyboard"_L1)
-        nextHandler(type, context, message);
-}
 
 // What may keep Latin letters: the program's own words and file suffixes (in name
 // patterns such as "*.html" and in file names), key names after the tab of a menu
@@ -159,82 +140,43 @@ QStringList textsOf(const QWidget *window)
     return texts;
 }
 
-// Runs `act`, which waits in popups and modal boxes, and reads each one it shows.
-// A menu chooses the entry named `choice` (or closes); a box answers Yes where it
-// offers Yes and closes otherwise. `boxes` counts the boxes seen.
-QStringList readWhile(const std::function<void()> &act, const QString &choice = {}, int *boxes = nullptr)
+// Runs `act`, which pops up a menu, and reads the menu. Without a `choice` the menu
+// closes; else its entry of that name is chosen and the question it asks is read
+// and answered Yes where it offers Yes. A menu or question that did not come up fails the test.
+QStringList readPopups(const std::function<void()> &act, const QString &choice = {}, int *boxes = nullptr)
 {
     QStringList texts;
-    QTimer reader;
-    reader.setInterval(10);
-    QObject::connect(&reader, &QTimer::timeout, &reader, [&] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            texts += textsOf(menu);
-            const auto actions = menu->actions();
-            const auto chosen = std::find_if(actions.cbegin(), actions.cend(), [&](const QAction *action) {
-                return !choice.isEmpty() && action->objectName() == choice;
-            });
-            if (chosen == actions.cend()) {
-                menu->close();
-                return;
-            }
-            menu->setActiveAction(*chosen);
-            // Pressed from the menu's own loop: whatever the entry opens must not
-            // run inside this timer's slot, or the timer could not read it.
-            QTimer::singleShot(0, menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
+    ModalScript script;
+    script.onMenu([&](QMenu *menu) {
+        texts += textsOf(menu);
+        const auto actions = menu->actions();
+        const auto chosen = std::find_if(actions.cbegin(), actions.cend(), [&](const QAction *action) {
+            return !choice.isEmpty() && action->objectName() == choice;
+        });
+        if (chosen == actions.cend()) {
+            menu->close();
             return;
         }
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        menu->setActiveAction(*chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    if (!choice.isEmpty()) {
+        script.onMessageBox([&](QMessageBox *box) {
             texts += textsOf(box);
             if (boxes)
                 ++*boxes;
             if (QAbstractButton *yes = box->button(QMessageBox::Yes))
                 yes->click();
             else
-                box->close();
-        }
-    });
-    reader.start();
-    act();
-    return texts;
-}
-
-// The dialogs as the program sets them up: Qt's own widgets with Belarusian file
-// details, labels without their patterns, no question before replacing a file.
-std::unique_ptr<QFileDialog> fileDialog(QFileDialog::AcceptMode mode, const QString &folder)
-{
-    auto dialog = std::make_unique<QFileDialog>();
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setOption(QFileDialog::HideNameFilterDetails);
-    dialog->setAcceptMode(mode);
-    if (mode == QFileDialog::AcceptSave) {
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        dialog->setDefaultSuffix(u"txt"_s);
+                box->reject();
+        });
     }
-    dialog->setNameFilters({u"HTML старонкі (*.html/*.htm) (*.html *.htm)"_s, u"Тэкставы код (*.txt) (*.txt)"_s,
-                            u"Закадзіраваная перадача (*.dll) (*.dll)"_s, u"Усе файлы (*.*)"_s});
-    dialog->setDirectory(folder);
-    translateFileDetails(*dialog);
-    return dialog;
-}
-
-// The view the dialog lists its folder in: the detail view, unless told otherwise.
-QAbstractItemView *fileList(QFileDialog *dialog)
-{
-    return dialog->findChild<QAbstractItemView *>(dialog->viewMode() == QFileDialog::Detail ? u"treeView"_s
-                                                                                            : u"listView"_s);
-}
-
-// Shows the dialog and waits until its file list holds `name` (listing is threaded).
-QModelIndex shownEntry(QFileDialog *dialog, const QString &name)
-{
-    dialog->show();
-    QAbstractItemView *view = fileList(dialog);
-    const auto entry = [view, &name] {
-        return view->model()->match(view->model()->index(0, 0, view->rootIndex()), Qt::DisplayRole, name, 1,
-                                    Qt::MatchExactly).value(0);
-    };
-    return QTest::qWaitFor([&entry] { return entry().isValid(); }) ? entry() : QModelIndex();
+    script.start();
+    act();
+    script.stop();
+    if (!script.done())
+        qWarning("%s", qPrintable(script.report()));
+    return texts;
 }
 
 QStringList contextMenuTexts(QAbstractItemView *view, const QModelIndex &entry, const QString &choice = {},
@@ -242,7 +184,7 @@ QStringList contextMenuTexts(QAbstractItemView *view, const QModelIndex &entry, 
 {
     view->setCurrentIndex(entry);
     const QPoint at = view->visualRect(entry).center();
-    return readWhile([view, at] { emit view->customContextMenuRequested(at); }, choice, boxes);
+    return readPopups([view, at] { emit view->customContextMenuRequested(at); }, choice, boxes);
 }
 
 std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons)
@@ -297,7 +239,7 @@ QStringList scrollBarMenuTexts(Qt::Orientation orientation)
     bar.resize(orientation == Qt::Vertical ? QSize(16, 200) : QSize(200, 16));
     bar.show();
     const QPoint at = bar.rect().center();
-    return readWhile([&bar, at] {
+    return readPopups([&bar, at] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar.mapToGlobal(at));
         QApplication::sendEvent(&bar, &event);
     });
@@ -305,72 +247,39 @@ QStringList scrollBarMenuTexts(Qt::Orientation orientation)
 
 }
 
-class TestQtTexts : public QObject
+class QtTextsTest : public DialogFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init() { failOnQtWarnings(); }
-    void cleanup();
-
     void noEnglishLeft_data();
     void noEnglishLeft();
     void deleteQuestionIsBelarusian();
-    void fileDetails_data();
-    void fileDetails();
-    void listingOpensNoFile();
 
 private:
     QStringList textsOf(Surface surface);
-
-    QTemporaryDir m_root{QDir::tempPath() + u"/вескор-XXXXXX"_s};
-    QString m_pages;
-    const QString m_page = u"першая.html"_s;
 };
 
-void TestQtTexts::initTestCase()
-{
-    nextHandler = qInstallMessageHandler(dropOffscreenNotes);
-    QVERIFY(m_root.isValid());
-    // The sidebar lists the home folder by its name, and Qt keeps the dialog's
-    // history under it: both stay inside the test.
-    const QString home = m_root.filePath(u"хата"_s);
-    m_pages = home + u"/старонкі"_s;
-    QVERIFY(QDir().mkpath(m_pages + u"/тэчка"_s));
-    qputenv("HOME", QFile::encodeName(home));
-    QStandardPaths::setTestModeEnabled(true);
-    QFile page(m_pages + u'/' + m_page);
-    QVERIFY(page.open(QIODevice::WriteOnly));
-    installTranslation(*qApp);
-}
-
-void TestQtTexts::cleanup()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    QVERIFY(std::none_of(windows.cbegin(), windows.cend(), [](QWidget *w) { return w->isVisible(); }));
-}
-
-QStringList TestQtTexts::textsOf(Surface surface)
+QStringList QtTextsTest::textsOf(Surface surface)
 {
     switch (surface) {
     case Surface::OpenDialog:
     case Surface::SaveDialog: {
         const auto dialog = fileDialog(surface == Surface::OpenDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave,
-                                       m_pages);
-        if (!shownEntry(dialog.get(), m_page).isValid())
+                                       pages);
+        if (!shownEntry(dialog.get(), page).isValid())
             return {u"the dialog never listed its folder"_s};
         return ::textsOf(dialog.get());
     }
     case Surface::FileListMenu: {
-        const auto dialog = fileDialog(QFileDialog::AcceptOpen, m_pages);
-        const QModelIndex page = shownEntry(dialog.get(), m_page);
-        if (!page.isValid())
+        const auto dialog = fileDialog(QFileDialog::AcceptOpen, pages);
+        const QModelIndex entry = shownEntry(dialog.get(), page);
+        if (!entry.isValid())
             return {u"the dialog never listed its folder"_s};
-        return contextMenuTexts(fileList(dialog.get()), page);
+        return contextMenuTexts(fileList(dialog.get()), entry);
     }
     case Surface::SidebarMenu: {
-        const auto dialog = fileDialog(QFileDialog::AcceptOpen, m_pages);
+        const auto dialog = fileDialog(QFileDialog::AcceptOpen, pages);
         auto *sidebar = dialog->findChild<QListView *>(u"sidebar"_s);
         dialog->show();
         return contextMenuTexts(sidebar, sidebar->model()->index(0, 0));
@@ -386,9 +295,9 @@ QStringList TestQtTexts::textsOf(Surface surface)
         return standardMenuTexts<QLineEdit>(u"тэкст"_s);
     case Surface::SubWindowMenu: {
         MdiFrame mdi;
-        return readWhile([&mdi] {
+        return readPopups([&mdi] {
             mdi.document->showSystemMenu();
-            // The menu pops up without a loop of its own; the reader closes it.
+            // The menu pops up without a loop of its own; the script closes it.
             if (!QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }))
                 qWarning("The window menu stayed open");
         });
@@ -403,7 +312,7 @@ QStringList TestQtTexts::textsOf(Surface surface)
     return {};
 }
 
-void TestQtTexts::noEnglishLeft_data()
+void QtTextsTest::noEnglishLeft_data()
 {
     QTest::addColumn<Surface>("surface");
     QTest::addColumn<int>("atLeast");
@@ -423,7 +332,7 @@ void TestQtTexts::noEnglishLeft_data()
     QTest::newRow("context menu of a horizontal scroll bar") << Surface::HorizontalScrollBarMenu << 7;
 }
 
-void TestQtTexts::noEnglishLeft()
+void QtTextsTest::noEnglishLeft()
 {
     QFETCH(Surface, surface);
     QFETCH(int, atLeast);
@@ -436,11 +345,11 @@ void TestQtTexts::noEnglishLeft()
 // Qt's dialog refuses nothing that the program lets through: in save mode it takes
 // a name in a missing folder, and it does not ask before replacing a file. What it
 // does ask, from the file list's context menu, is whether to delete an entry.
-void TestQtTexts::deleteQuestionIsBelarusian()
+void QtTextsTest::deleteQuestionIsBelarusian()
 {
     const QString entry = u"старая.html"_s;
-    QVERIFY(QFile(m_pages + u'/' + entry).open(QIODevice::WriteOnly));
-    const auto dialog = fileDialog(QFileDialog::AcceptSave, m_pages);
+    QVERIFY(QFile(pages + u'/' + entry).open(QIODevice::WriteOnly));
+    const auto dialog = fileDialog(QFileDialog::AcceptSave, pages);
     const QModelIndex shown = shownEntry(dialog.get(), entry);
     QVERIFY(shown.isValid());
 
@@ -452,88 +361,6 @@ void TestQtTexts::deleteQuestionIsBelarusian()
     QVERIFY2(englishIn(texts).isEmpty(), qPrintable(englishIn(texts).join(u" | "_s)));
 }
 
-void TestQtTexts::fileDetails_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<qint64>("bytes"); // -1: a folder
-    QTest::addColumn<QString>("size");
-    QTest::addColumn<QString>("type");
 
-    QTest::newRow("empty code file") << u"код.dll"_s << qint64(0) << u"0 Б"_s << u"Файл DLL"_s;
-    QTest::newRow("bytes below a kilobyte") << u"кароткая.htm"_s << qint64(1023) << u"1023 Б"_s << u"HTML-старонка"_s;
-    QTest::newRow("kilobytes, two decimals") << u"старонка.HTML"_s << qint64(6000) << u"5,86 КБ"_s << u"HTML-старонка"_s;
-    QTest::newRow("megabytes") << u"нататкі.txt"_s << qint64(3 << 20) << u"3,00 МБ"_s << u"Тэкставы файл"_s;
-    QTest::newRow("kind the program does not write") << u"малюнак.png"_s << qint64(1024) << u"1,00 КБ"_s << u"Файл"_s;
-    QTest::newRow("folder: no size") << u"тэчка"_s << qint64(-1) << QString() << u"Тэчка"_s;
-}
-
-void TestQtTexts::fileDetails()
-{
-    QFETCH(QString, name);
-    QFETCH(qint64, bytes);
-    QFETCH(QString, size);
-    QFETCH(QString, type);
-
-    QTemporaryDir folder(m_root.filePath(u"XXXXXX"_s));
-    const QString path = folder.filePath(name);
-    if (bytes < 0) {
-        QVERIFY(QDir().mkdir(path));
-    } else {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(bytes));
-    }
-    const auto dialog = fileDialog(QFileDialog::AcceptOpen, folder.path());
-    dialog->selectNameFilter(u"Усе файлы (*.*)"_s);
-    const QModelIndex entry = shownEntry(dialog.get(), name);
-    QVERIFY(entry.isValid());
-    QCOMPARE(entry.siblingAtColumn(1).data().toString(), size);
-    QCOMPARE(entry.siblingAtColumn(2).data().toString(), type);
-}
-
-void TestQtTexts::listingOpensNoFile()
-{
-#ifdef Q_OS_LINUX
-    // Names that do not settle a type, which Qt's own provider would look inside
-    // for; in a folder such as /proc that reading never ends.
-    QTemporaryDir folder(m_root.filePath(u"XXXXXX"_s));
-    const QStringList names{u"нататкі"_s, u"README"_s, u"data.bin"_s, u"page.html"_s};
-    for (const QString &name : names) {
-        QFile file(folder.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("<html>\r\n") > 0);
-    }
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    QVERIFY(watch >= 0);
-    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
-    QVERIFY(inotify_add_watch(watch, QFile::encodeName(folder.path()).constData(), IN_OPEN | IN_ACCESS) >= 0);
-
-    const auto dialog = fileDialog(QFileDialog::AcceptOpen, folder.path());
-    dialog->setNameFilter(u"*"_s); // names without a dot, too
-    auto *files = dialog->findChild<QFileSystemModel *>();
-    QVERIFY(files);
-    for (const QString &name : names) {
-        QVERIFY2(shownEntry(dialog.get(), name).isValid(), qPrintable(name));
-        // Type and icon come with the details the model gathers for each entry.
-        const QModelIndex entry = files->index(folder.filePath(name));
-        QVERIFY2(QTest::qWaitFor([&] { return !files->type(entry).isEmpty(); }), qPrintable(name));
-        QVERIFY(!files->fileIcon(entry).isNull());
-    }
-    dialog->hide();
-
-    QStringList opened;
-    char events[4096] __attribute__((aligned(alignof(inotify_event))));
-    for (ssize_t length; (length = ::read(watch, events, sizeof events)) > 0;) {
-        for (const char *at = events; at < events + length;) {
-            const auto *event = reinterpret_cast<const inotify_event *>(at);
-            if (event->len > 0) // the folder itself is read to list it; an entry must not be
-                opened << QString::fromUtf8(event->name);
-            at += sizeof(inotify_event) + event->len;
-        }
-    }
-    QVERIFY2(opened.isEmpty(), qPrintable(opened.join(u", "_s)));
-#else
-    QSKIP("needs inotify");
-#endif
-}
-
-QTEST_MAIN(TestQtTexts)
+QTEST_MAIN(QtTextsTest)
 #include "tst_qttexts.moc"
