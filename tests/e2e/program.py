@@ -5,7 +5,7 @@ import re
 import subprocess
 import time
 
-from desktop import INNER, Failure, check, key, wait_for, xdotool
+from desktop import INNER, Failure, check, key, run, wait_for, xdotool
 
 
 class Veskor:
@@ -168,3 +168,15 @@ class Veskor:
 
     def labels(self, root):
         return [n.name for n in self.find_all(root, self.at.ROLE_LABEL)]
+
+
+def run_session(session, timeout):
+    """Runs session(veskor, scratch) on one program started for it, which is ended after it."""
+    def main(executable, scratch):
+        veskor = Veskor(executable, scratch)
+        try:
+            session(veskor, scratch)
+        finally:
+            veskor.close()
+        return 0
+    run(main, timeout)

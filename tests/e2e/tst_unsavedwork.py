@@ -10,8 +10,8 @@ Usage: tst_unsavedwork.py <veskor executable>   (VESKOR_E2E_SHOTS=<folder>: a sc
 
 import os
 
-from desktop import Steps, check, key, run, type_text, wait_for
-from program import Veskor
+from desktop import Steps, check, key, type_text, wait_for
+from program import run_session
 
 UNTITLED = "Без назовы"
 FILE_NAME = "змены.html"
@@ -158,14 +158,5 @@ def session(veskor, scratch):
     step("Exit, Не: the program ended, the saved file as written")
 
 
-def main(executable, scratch):
-    veskor = Veskor(executable, scratch)
-    try:
-        session(veskor, scratch)
-    finally:
-        veskor.close()
-    return 0
-
-
 if __name__ == "__main__":
-    run(main, timeout=240)
+    run_session(session, timeout=240)

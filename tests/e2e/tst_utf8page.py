@@ -7,8 +7,8 @@ Usage: tst_utf8page.py <veskor executable>   (VESKOR_E2E_SHOTS=<folder>: a scree
 
 import os
 
-from desktop import check, key, run, screenshot, type_text, wait_for
-from program import Veskor
+from desktop import check, key, screenshot, type_text, wait_for
+from program import run_session
 
 PAGE = "старонка.html"
 LINES = ["<!DOCTYPE html>", '<meta charset="utf-8">', "<p>Ў лесе шумяць бярозы і клёны.</p>", "<p>Добры дзень, "]
@@ -57,14 +57,5 @@ def session(veskor, scratch):
     check(code == 0, f"the program exited with {code}")
 
 
-def main(executable, scratch):
-    veskor = Veskor(executable, scratch)
-    try:
-        session(veskor, scratch)
-    finally:
-        veskor.close()
-    return 0
-
-
 if __name__ == "__main__":
-    run(main, timeout=120)
+    run_session(session, timeout=120)
