@@ -53,7 +53,7 @@ struct ReadOutcome
 
 struct ReadResult : ReadOutcome
 {
-    QString text; // the decoded text when Ok
+    QString text; // the decoded text when hasText()
 };
 
 // Runs in any thread: a document window calls it through loadDocument, on a
