@@ -31,6 +31,8 @@ LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *
     QThread *const callerThread = QThread::currentThread();
     const std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
+            // Before the read, and off the editor's thread: a file changed moments ago is hashed whole.
+            result.stamp = FileStamp::of(path);
             TextFile::ReadResult read = reader(path);
             static_cast<TextFile::ReadOutcome &>(result) = read;
             if (read.hasText()) {

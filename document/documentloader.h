@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filestamp.h"
 #include "textfile.h"
 
 #include <memory>
@@ -13,6 +14,8 @@ struct LoadResult : TextFile::ReadOutcome
 {
     // Set when the read has a text (Ok or Cut); belongs to the calling thread and has no layout yet.
     std::unique_ptr<QTextDocument> document;
+    // The file as it was just before the read, so that a change made while it was read shows later.
+    FileStamp stamp;
 };
 
 // Reads the file and builds its document on a worker thread. Meanwhile the

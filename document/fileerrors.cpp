@@ -4,7 +4,6 @@
 #include <QFileDevice>
 
 #include <cerrno>
-#include <cstring>
 
 QString FileErrors::systemReason(int error)
 {
@@ -23,7 +22,8 @@ QString FileErrors::systemReason(int error)
 #ifdef EDQUOT
     case EDQUOT: return QStringLiteral("перавышана дыскавая квота");
 #endif
-    default: return QString::fromLocal8Bit(std::strerror(error));
+    // Qt's text of the system's reason: unlike strerror(), safe on the loader's worker thread.
+    default: return qt_error_string(error);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "filestamp.h"
 
+#include "fileaccess.h"
 #include "textfile.h"
 
 #include <QDateTime>
@@ -95,8 +96,9 @@ bool FileStamp::inDoubt(const Status &status)
 // None when the file cannot be read or does not hold as many bytes as its status said.
 std::optional<size_t> FileStamp::hashOf(const QString &path, qint64 size)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // What was a file at the stat may be a FIFO by now, whose plain open would wait for a writer.
+    QFile file;
+    if (!FileAccess::openWithoutWaiting(file, path) || FileAccess::kindOf(file) != FileAccess::Kind::Regular)
         return std::nullopt;
     size_t hash = 0;
     QByteArray block(hashBlock, Qt::Uninitialized);

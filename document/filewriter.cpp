@@ -185,7 +185,7 @@ TextFile::WriteResult writeFile(const QString &path, const QByteArray &bytes)
         result.error = writeError(path, FileErrors::notRegularReason(FileAccess::kindOf(target.status.st_mode)));
         return result;
     }
-    // As QSaveFile did: a file the saver may not write is not replaced behind its back.
+    // As with QSaveFile, a file the saver may not write is not replaced behind its back.
     if (::faccessat(AT_FDCWD, QFile::encodeName(target.path).constData(), W_OK, AT_EACCESS) != 0) {
         result.error = writeError(path, systemReason(errno));
         return result;

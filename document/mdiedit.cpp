@@ -69,8 +69,6 @@ void TEditForm::bindTo(const QString &path)
 
 void TEditForm::LoadFile(const QString &path)
 {
-    // Taken before the read: a change while reading then shows on the next save.
-    const FileStamp stamp = FileStamp::of(path);
     loading = true;
     LoadResult result = loadDocument(path, DocumentLook::of(*ui->Editor->document()), ui->Editor->viewport());
     loading = false;
@@ -84,7 +82,7 @@ void TEditForm::LoadFile(const QString &path)
     partlyShownFile = result.status == LoadResult::Cut ? path : QString();
     if (result.hasText())
         encoding.afterRead(result.encoding, result.bom, result.declared);
-    diskStamp = result.status != LoadResult::Failed ? stamp : FileStamp();
+    diskStamp = result.status != LoadResult::Failed ? result.stamp : FileStamp();
     if (result.status != LoadResult::Ok)
         showError(this, result.error);
     if (!result.notice.isEmpty())

@@ -29,16 +29,22 @@ qint64 megabytesUp(qint64 bytes)
     return (bytes + megabyte - 1) / megabyte;
 }
 
+// What a user short of memory can do, after the reason.
+QString memoryAdvice()
+{
+    return QStringLiteral("зачыніце непатрэбныя вокны або праграмы і паспрабуйце зноў");
+}
+
 // Empty when the document of a file of this size fits into what the system can give.
 QString memoryShortage(qint64 size)
 {
     const qint64 available = MemoryBudget::available();
     if (available < 0 || memoryNeeded(size) <= available)
         return {};
-    return QStringLiteral("не хапае памяці: файлу трэба каля %1 МБ, а праграма можа атрымаць толькі %2 МБ; "
-                          "зачыніце непатрэбныя вокны або праграмы і паспрабуйце зноў")
+    return QStringLiteral("не хапае памяці: файлу трэба каля %1 МБ, а праграма можа атрымаць толькі %2 МБ; %3")
         .arg(megabytesUp(memoryNeeded(size)))
-        .arg(available / (1024 * 1024));
+        .arg(available / (1024 * 1024))
+        .arg(memoryAdvice());
 }
 
 QString cutMessage(const QString &path, qsizetype nul, qsizetype hidden)
@@ -138,9 +144,9 @@ TextFile::ReadResult TextFile::read(const QString &path)
 
 QString TextFile::outOfMemoryError(const QString &path, qint64 size)
 {
-    return readError(path, QStringLiteral("не хапіла памяці: файлу трэба каля %1 МБ; зачыніце непатрэбныя вокны "
-                                          "або праграмы і паспрабуйце зноў")
-                               .arg(megabytesUp(memoryNeeded(size))));
+    return readError(path, QStringLiteral("не хапіла памяці: файлу трэба каля %1 МБ; %2")
+                               .arg(megabytesUp(memoryNeeded(size)))
+                               .arg(memoryAdvice()));
 }
 
 TextFile::WriteResult TextFile::write(const QString &path, const QByteArray &bytes)

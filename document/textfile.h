@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+#include <optional>
+
 // The document file format and the file layer both directions go through:
 // read gives a text or an error, save takes a text and gives a result.
 // The format: the text in its file's encoding (see pageencoding.h; a new
@@ -50,7 +53,7 @@ struct ReadOutcome
 
 struct ReadResult : ReadOutcome
 {
-    QString text; // the decoded text when Ok
+    QString text; // the decoded text when hasText()
 };
 
 // Runs in any thread: a document window calls it through loadDocument, on a
