@@ -1,5 +1,7 @@
 #include "documentbuilder.h"
 
+#include "linesegments.h"
+
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -26,6 +28,8 @@ std::unique_ptr<QTextDocument> buildDocument(const QString &text, const Document
         if (permille)
             *permille = int(1000 * qMin(at + piece, text.size()) / text.size());
     }
+    // A long line is held in pieces, so that an edit lays out one of them.
+    LineSegments::cutLongBlocks(cursor, 0, document->characterCount() - 1);
     cursor.endEditBlock();
     document->setUndoRedoEnabled(true);
     document->setModified(false);

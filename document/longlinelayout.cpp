@@ -1,33 +1,269 @@
 #include "longlinelayout.h"
 
+#include "linesegments.h"
+
+#include <QFontMetricsF>
+#include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <climits>
+
+namespace {
+
+bool isPiece(const QTextBlock &block)
+{
+    return LineSegments::continuesLine(block) || LineSegments::continuedByNext(block);
+}
+
+bool laidOut(const QTextBlock &block)
+{
+    return block.layout()->lineCount() > 0;
+}
+
+QTextLine lastLine(const QTextBlock &block)
+{
+    const QTextLayout *layout = block.layout();
+    return layout->lineAt(layout->lineCount() - 1);
+}
+
+// Where the text after the block would start on its last row.
+qreal endOf(const QTextBlock &block)
+{
+    return lastLine(block).cursorToX(block.length() - 1);
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+}
+
 LongLineLayout::LongLineLayout(QTextDocument *document)
     : QPlainTextDocumentLayout(document)
+    , blockCount(document->blockCount())
 {
 }
 
-bool LongLineLayout::waitsForWidth(const QTextBlock &block) const
+void LongLineLayout::setViewWidth(qreal width)
 {
-    // The width of the document stays zero until the editor sets it or a line is laid out.
-    return documentSize().width() <= 0 && block.length() > longBlock && block.layout()->lineCount() == 0;
+    viewWidth = width;
 }
 
-void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+qreal LongLineLayout::lineWidth() const
 {
-    // The base layout lays out a change inside one block at once, whatever its width.
-    const QTextBlock only = document()->firstBlock();
-    if (document()->blockCount() == 1 && waitsForWidth(only))
+    const qreal width = viewWidth > 0 ? viewWidth : qreal(INT_MAX);
+    return width - 2 * document()->documentMargin();
+}
+
+bool LongLineLayout::fitsAfter(qreal x, const QTextBlock &before, const QTextBlock &block) const
+{
+    const qreal room = document()->documentMargin() + lineWidth() - x;
+    if (room <= 0)
+        return false;
+    const QString text = block.text();
+    if (text.isEmpty())
+        return true;
+    // After a space the line may break before the block's first word, so that
+    // word must fit; inside a run of letters the line breaks anywhere, so one letter must.
+    const QString previous = before.text();
+    QString first;
+    if (!previous.isEmpty() && isBlank(previous.back())) {
+        const QString start = text.left(256);
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, start);
+        const qsizetype end = breaks.toNextBoundary();
+        first = start.left(end < 0 ? start.size() : end);
+        while (!first.isEmpty() && isBlank(first.back()))
+            first.chop(1);
+    } else {
+        QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+        first = text.left(letters.toNextBoundary());
+    }
+    return QFontMetricsF(document()->defaultFont()).horizontalAdvance(first) <= room;
+}
+
+qreal LongLineLayout::startOf(const QTextBlock &block) const
+{
+    const qreal margin = document()->documentMargin();
+    if (!LineSegments::continuesLine(block))
+        return margin;
+    const QTextBlock before = block.previous();
+    const qreal end = endOf(before);
+    return fitsAfter(end, before, block) ? end : margin;
+}
+
+bool LongLineLayout::startsOnRowBefore(const QTextBlock &block) const
+{
+    if (!LineSegments::continuesLine(block))
+        return false;
+    layOutUpTo(block);
+    return block.layout()->lineAt(0).x() > document()->documentMargin() + 0.01;
+}
+
+bool LongLineLayout::leavesLastRow(const QTextBlock &block) const
+{
+    return LineSegments::continuedByNext(block) && startsOnRowBefore(block.next());
+}
+
+void LongLineLayout::settleRows(QTextBlock block) const
+{
+    const QTextBlock next = block.next();
+    const bool leaves = LineSegments::continuesLine(next) && laidOut(next)
+        && next.layout()->lineAt(0).x() > document()->documentMargin() + 0.01;
+    block.setLineCount(block.layout()->lineCount() - (leaves ? 1 : 0));
+}
+
+void LongLineLayout::layOut(const QTextBlock &block)
+{
+    const qreal margin = document()->documentMargin();
+    const qreal start = startOf(block);
+    QTextLayout *layout = block.layout();
+    layout->setTextOption(document()->defaultTextOption());
+    layout->beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        const qreal x = layout->lineCount() == 1 ? start : margin;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(lineWidth() - (x - margin));
+        line.setPosition(QPointF(x, y));
+        y += line.height();
+        if (line.leading() < 0)
+            y += qCeil(line.leading());
+    }
+    layout->endLayout();
+    settleRows(block);
+    if (LineSegments::continuesLine(block))
+        settleRows(block.previous());
+}
+
+void LongLineLayout::layOutUpTo(const QTextBlock &block) const
+{
+    if (laidOut(block))
         return;
-    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    // A piece starts where the one before it ends: lay out from the last piece laid out.
+    QTextBlock first = block;
+    while (LineSegments::continuesLine(first) && !laidOut(first.previous()))
+        first = first.previous();
+    auto *self = const_cast<LongLineLayout *>(this);
+    const int rows = document()->lineCount();
+    for (QTextBlock each = first;; each = each.next()) {
+        self->layOut(each);
+        if (each == block)
+            break;
+    }
+    // Told later: whoever asked may be in the middle of sizing the editor.
+    if (document()->lineCount() != rows && !self->sizeChangeDue) {
+        self->sizeChangeDue = true;
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                self->sizeChangeDue = false;
+                emit self->documentSizeChanged(self->documentSize());
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void LongLineLayout::setView(const QPlainTextEdit *editor)
+{
+    view = editor;
+}
+
+void LongLineLayout::layOutNow(const QTextBlock &block) const
+{
+    layOutUpTo(block);
+    // The next piece decides whether this one's last row is its own.
+    if (LineSegments::continuedByNext(block))
+        layOutUpTo(block.next());
 }
 
 QRectF LongLineLayout::blockBoundingRect(const QTextBlock &block) const
 {
-    // Nothing is shown before there is a width, so no size is needed yet.
-    if (waitsForWidth(block))
-        return QRectF();
-    return QPlainTextDocumentLayout::blockBoundingRect(block);
+    if (!block.isValid() || !isPiece(block))
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    // Far into a line not shown yet, a piece is only guessed at: the editor
+    // sizes its scroll bar from the end of the text. Where the caret is, it is laid out.
+    const bool reachable = laidOut(block) || !LineSegments::continuesLine(block) || laidOut(block.previous());
+    if (!reachable && !(view && block.contains(view->textCursor().position()))) {
+        const qreal row = QFontMetricsF(document()->defaultFont()).lineSpacing();
+        return QRectF(0, 0, lineWidth(), qMax(1, block.lineCount()) * row);
+    }
+    layOutNow(block);
+    const QTextLayout *layout = block.layout();
+    qreal height = 0;
+    if (const int rows = qMin(block.lineCount(), layout->lineCount()); rows > 0)
+        height = layout->lineAt(rows - 1).rect().bottom();
+    const qreal margin = document()->documentMargin();
+    if (!block.next().isValid())
+        height += margin;
+    return QRectF(0, 0, layout->boundingRect().right() + margin, height);
+}
+
+void LongLineLayout::forget(QTextBlock from, const QTextBlock &lastChanged)
+{
+    // What follows a piece laid out again would start elsewhere: it waits until shown.
+    if (LineSegments::continuesLine(from) && laidOut(from.previous()))
+        from.previous().setLineCount(from.previous().layout()->lineCount());
+    for (QTextBlock each = from; each.isValid(); each = each.next()) {
+        if (each.position() > lastChanged.position() && (!LineSegments::continuesLine(each) || !laidOut(each)))
+            break;
+        each.clearLayout();
+    }
+}
+
+void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    QTextDocument *doc = document();
+    const QTextBlock first = doc->findBlock(from);
+    QTextBlock last = doc->findBlock(from + charsAdded);
+    if (!last.isValid())
+        last = doc->lastBlock();
+    const bool inOneBlock = first == last && doc->blockCount() == blockCount;
+    bool pieces = false;
+    for (QTextBlock each = first; each.isValid() && !pieces; each = each.next()) {
+        pieces = isPiece(each);
+        if (each == last)
+            break;
+    }
+    // Plain lines, and changes of the block count, go through the plain layout
+    // first: it lays out no block then, it only keeps its count.
+    if (!pieces || !inOneBlock)
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    blockCount = doc->blockCount();
+    if (!pieces)
+        return;
+
+    // A few pieces are laid out now, as a line is; what a large change touched
+    // or a long run of moved rows waits until it is shown.
+    constexpr int eager = 8;
+    const int rows = doc->lineCount();
+    int laid = 0;
+    for (QTextBlock each = first; each.isValid(); each = each.next()) {
+        if (each.position() > last.position()) {
+            // A line's first block keeps its rows; a later piece keeps them where it still starts.
+            if (!LineSegments::continuesLine(each)) {
+                if (!LineSegments::continuedByNext(each))
+                    break;
+                layOutUpTo(each);
+                continue;
+            }
+            const bool moved = laidOut(each) && qAbs(each.layout()->lineAt(0).x() - startOf(each)) > 0.01;
+            if (!moved) {
+                settleRows(each.previous());
+                break;
+            }
+        }
+        if (laid == eager || (LineSegments::continuesLine(each) && !laidOut(each.previous()))) {
+            forget(each, last);
+            break;
+        }
+        layOut(each);
+        ++laid;
+    }
+    if (doc->lineCount() != rows)
+        emit documentSizeChanged(documentSize());
+    emit update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
 }

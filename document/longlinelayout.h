@@ -2,15 +2,16 @@
 
 #include <QPlainTextDocumentLayout>
 
-// The plain-text layout, sparing a document on one long line the layouts that
-// would be thrown away.
+class QPlainTextEdit;
+
+// The plain-text layout, laying out a line held in pieces (see LineSegments)
+// as if it were one block: a piece goes on where the piece before it stopped,
+// on the same row when its first word fits there, so no row ends where a
+// piece does unless the line would wrap there anyway. An edit lays out the
+// piece it touched and the ones after it only as far as their rows move.
 //
-// A document gets its layout before it goes to the editor, and until the
-// editor sets the layout's width, whatever asks for the line's size lays it
-// out at no width at all; setting the width lays it out again. For a page of
-// lines that costs nothing, as lines are laid out only when shown; for a page
-// on one line each of those passes is a whole layout of the page, seconds of
-// a load. Here a long line waits for the width.
+// A piece whose last row goes on in the next piece leaves that row to the
+// next: its size and row count end above it, the next starts with it.
 class LongLineLayout : public QPlainTextDocumentLayout
 {
     Q_OBJECT
@@ -18,14 +19,34 @@ class LongLineLayout : public QPlainTextDocumentLayout
 public:
     explicit LongLineLayout(QTextDocument *document);
 
-    // A block longer than this is long.
-    static constexpr int longBlock = 4096;
-
     QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+    // The editor's width, which the plain layout keeps to itself.
+    void setViewWidth(qreal width);
+    // The editor whose caret's piece is always laid out.
+    void setView(const QPlainTextEdit *editor);
+    // Lays out the block, and what it takes to know its rows, for whatever needs its lines.
+    void layOutNow(const QTextBlock &block) const;
+
+    // Whether the block's last row goes on in the next block.
+    bool leavesLastRow(const QTextBlock &block) const;
+    // Whether the block's first row is the last row of the block before it.
+    bool startsOnRowBefore(const QTextBlock &block) const;
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
-    bool waitsForWidth(const QTextBlock &block) const;
+    void layOut(const QTextBlock &block);
+    void settleRows(QTextBlock block) const;
+    void forget(QTextBlock from, const QTextBlock &lastChanged);
+    void layOutUpTo(const QTextBlock &block) const;
+    qreal startOf(const QTextBlock &block) const;
+    bool fitsAfter(qreal x, const QTextBlock &before, const QTextBlock &block) const;
+    qreal lineWidth() const;
+
+    int blockCount = 0;
+    qreal viewWidth = 0;
+    bool sizeChangeDue = false;
+    const QPlainTextEdit *view = nullptr;
 };

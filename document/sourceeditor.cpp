@@ -2,13 +2,17 @@
 
 #include "documentbuilder.h"
 #include "droppedfiles.h"
+#include "linesegments.h"
 #include "longlinelayout.h"
+#include "piecekeys.h"
+#include "rows.h"
 
 #include <QClipboard>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QScrollBar>
+#include <QStyleHints>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -19,15 +23,6 @@ QString withNewlines(QString text)
 {
     text.replace(QChar::ParagraphSeparator, u'\n');
     return text;
-}
-
-// Without its cache a block's layout keeps only the line breaks, so every
-// paint and every blink of the caret shapes the whole block again: nothing for
-// a line of a page, seconds for a page on one line.
-void keepShapesOfLong(const QTextBlock &block)
-{
-    if (block.length() > LongLineLayout::longBlock)
-        block.layout()->setCacheEnabled(true);
 }
 
 }
@@ -42,6 +37,8 @@ SourceEditor::SourceEditor(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     shapeWithoutOpenType();
+    // A document of ours from the start, for the layout that knows long lines.
+    adoptDocument(buildDocument(QString(), DocumentLook::of(*document())));
 }
 
 void SourceEditor::shapeWithoutOpenType()
@@ -63,7 +60,7 @@ void SourceEditor::changeEvent(QEvent *event)
 
 QString SourceEditor::rawText() const
 {
-    return document()->toRawText();
+    return LineSegments::text(*document(), 0, document()->characterCount() - 1);
 }
 
 void SourceEditor::loadText(const QString &text)
@@ -76,10 +73,10 @@ void SourceEditor::adoptDocument(std::unique_ptr<QTextDocument> document)
     // The first document belongs to Qt, which deletes it on the change; the later ones are ours.
     QTextDocument *previous = this->document();
     const bool previousIsOurs = previous->parent() == this;
-    // Before the first layout, so that what it shapes is kept for the first paint.
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        keepShapesOfLong(block);
-    document->setDocumentLayout(new LongLineLayout(document.get()));
+    auto *layout = new LongLineLayout(document.get());
+    layout->setViewWidth(viewport()->width());
+    layout->setView(this);
+    document->setDocumentLayout(layout);
     document->setParent(this);
     setDocument(document.release());
     if (previousIsOurs)
@@ -90,14 +87,17 @@ void SourceEditor::adoptDocument(std::unique_ptr<QTextDocument> document)
 
 SourceEditor::Place SourceEditor::placeOf(qsizetype position) const
 {
-    const QTextBlock block = document()->findBlock(int(position));
-    return {block.blockNumber() + 1, int(position - block.position()) + 1};
+    const QTextDocument &text = *document();
+    const QTextBlock block = text.findBlock(LineSegments::documentPosition(text, position));
+    const qsizetype lineStart = LineSegments::textPosition(text, LineSegments::lineStart(block).position());
+    return {LineSegments::lineNumber(block) + 1, int(position - lineStart) + 1};
 }
 
 bool SourceEditor::endsWithLineBreak() const
 {
     // The last block is empty exactly when the text ends with a break; no need to read the text.
-    return document()->blockCount() > 1 && document()->lastBlock().length() == 1;
+    const QTextBlock last = document()->lastBlock();
+    return document()->blockCount() > 1 && last.length() == 1 && !LineSegments::continuesLine(last);
 }
 
 void SourceEditor::appendAsLastLine(const QString &line)
@@ -105,7 +105,10 @@ void SourceEditor::appendAsLastLine(const QString &line)
     const bool empty = document()->isEmpty();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
+    const int from = cursor.position();
     cursor.insertText(empty || endsWithLineBreak() ? line + u'\n' : u'\n' + line);
+    LineSegments::settle(cursor, from, cursor.position());
+    cursor.movePosition(QTextCursor::End);
     document()->clearUndoRedoStacks();
     document()->setModified(true);
     setTextCursor(cursor);
@@ -116,7 +119,11 @@ void SourceEditor::insertAsPaste(const QString &text)
     QTextCursor cursor = textCursor();
     // An edit block of its own keeps the insertion apart from the typing before it.
     cursor.beginEditBlock();
+    const int from = cursor.selectionStart();
     cursor.insertText(text);
+    const QTextCursor caret = cursor;
+    LineSegments::settle(cursor, from, caret.position());
+    cursor.setPosition(caret.position());
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
@@ -129,7 +136,8 @@ bool SourceEditor::hasSelection() const
 
 QString SourceEditor::selectedRawText() const
 {
-    return textCursor().selectedText();
+    const QTextCursor cursor = textCursor();
+    return LineSegments::text(*document(), cursor.selectionStart(), cursor.selectionEnd());
 }
 
 void SourceEditor::copySelection()
@@ -157,7 +165,12 @@ void SourceEditor::deleteSelection()
 {
     QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
+        cursor.beginEditBlock();
         cursor.removeSelectedText();
+        const QTextCursor caret = cursor;
+        LineSegments::settle(cursor, caret.position(), caret.position());
+        cursor.setPosition(caret.position());
+        cursor.endEditBlock();
         setTextCursor(cursor);
     }
 }
@@ -165,21 +178,9 @@ void SourceEditor::deleteSelection()
 void SourceEditor::selectCharacter(qsizetype position, int length)
 {
     QTextCursor cursor(document());
-    cursor.setPosition(int(position));
-    cursor.setPosition(int(position + length), QTextCursor::KeepAnchor);
+    cursor.setPosition(LineSegments::documentPosition(*document(), position));
+    cursor.setPosition(LineSegments::documentPosition(*document(), position + length), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
-}
-
-void SourceEditor::paintEvent(QPaintEvent *event)
-{
-    // Blocks that grew long by editing, or came in with a paste.
-    const QPointF offset = contentOffset();
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-        keepShapesOfLong(block);
-        if (blockBoundingGeometry(block).translated(offset).top() > viewport()->height())
-            break;
-    }
-    QPlainTextEdit::paintEvent(event);
 }
 
 QMimeData *SourceEditor::createMimeDataFromSelection() const
@@ -221,4 +222,184 @@ void SourceEditor::insertFromMimeData(const QMimeData *source)
 {
     if (source->hasText())
         insertAsPaste(source->text());
+}
+
+const LongLineLayout &SourceEditor::pieceLayout() const
+{
+    return *static_cast<const LongLineLayout *>(document()->documentLayout());
+}
+
+void SourceEditor::settleAtCaret()
+{
+    // Only a change needs an edit: an empty edit block would still be a step to undo.
+    const QTextBlock block = textCursor().block();
+    const auto needsCare = [](const QTextBlock &each) {
+        return each.length() - 1 > LineSegments::longBlock
+            || (each.length() == 1 && (LineSegments::continuesLine(each) || LineSegments::continuedByNext(each)));
+    };
+    if (!needsCare(block) && !needsCare(block.previous()) && !needsCare(block.next()))
+        return;
+    QTextCursor cursor = textCursor();
+    const QTextCursor caret = cursor;
+    cursor.joinPreviousEditBlock();
+    LineSegments::settle(cursor, caret.position(), caret.position());
+    cursor.setPosition(caret.anchor());
+    cursor.setPosition(caret.position(), QTextCursor::KeepAnchor);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
+void SourceEditor::insertLineBreak()
+{
+    // The break the user types is the text's own, even inside a piece of a long line.
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.insertBlock(LineSegments::withoutMark(cursor.blockFormat()));
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void SourceEditor::keyPressEvent(QKeyEvent *event)
+{
+    QTextCursor cursor = textCursor();
+    if (!isReadOnly() && event->matches(QKeySequence::InsertParagraphSeparator)
+        && LineSegments::continuesLine(cursor.block())) {
+        insertLineBreak();
+        settleAtCaret();
+        return;
+    }
+    if (!PieceKeys::isVerticalMove(event))
+        column = -1;
+    if (PieceKeys::moveOnRows(cursor, pieceLayout(), event, column)) {
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return;
+    }
+    PieceKeys::stepOverHeldBreak(cursor, event);
+    if (cursor != textCursor())
+        setTextCursor(cursor);
+    QPlainTextEdit::keyPressEvent(event);
+    if (!isReadOnly())
+        settleAtCaret();
+}
+
+void SourceEditor::inputMethodEvent(QInputMethodEvent *event)
+{
+    QPlainTextEdit::inputMethodEvent(event);
+    settleAtCaret();
+}
+
+void SourceEditor::mendClick(const QPointF &point, Click click)
+{
+    const LongLineLayout &layout = pieceLayout();
+    const QTextCursor hit = cursorForPosition(point.toPoint());
+    const Rows::Part part = Rows::partAt(layout, hit.position());
+    const Rows::Part first = Rows::firstOf(layout, part);
+    const Rows::Part last = Rows::lastOf(layout, part);
+    if (first.block == last.block && click != Click::Line)
+        return;
+    QTextCursor cursor = textCursor();
+    const int position = Rows::positionAt(layout, part, point.x() - contentOffset().x());
+    switch (click) {
+    case Click::Place:
+        cursor.setPosition(position, cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        break;
+    case Click::Word:
+        cursor.setPosition(position);
+        cursor.select(QTextCursor::WordUnderCursor);
+        break;
+    case Click::Line: {
+        const QTextBlock end = LineSegments::lineEnd(hit.block());
+        cursor.setPosition(LineSegments::lineStart(hit.block()).position());
+        cursor.setPosition(end.position() + end.length() - 1, QTextCursor::KeepAnchor);
+        break;
+    }
+    }
+    if (cursor != textCursor())
+        setTextCursor(cursor);
+}
+
+void SourceEditor::mousePressEvent(QMouseEvent *event)
+{
+    // The third click of three selects the line, all its pieces.
+    const bool third = sinceDoubleClick.isValid() && sinceDoubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    sinceDoubleClick.invalidate();
+    QPlainTextEdit::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        mendClick(event->position(), third ? Click::Line : Click::Place);
+}
+
+void SourceEditor::mouseMoveEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseMoveEvent(event);
+    if (event->buttons() & Qt::LeftButton)
+        mendClick(event->position(), Click::Place);
+}
+
+void SourceEditor::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        sinceDoubleClick.start();
+        mendClick(event->position(), Click::Word);
+    }
+}
+
+void SourceEditor::paintEvent(QPaintEvent *event)
+{
+    // As Qt paints a plain text, but a row at the top may begin in pieces above
+    // the first block shown, and a piece may draw its last row below its own size.
+    QPainter painter(viewport());
+    const QRect exposed = event->rect();
+    painter.setClipRect(exposed);
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    painter.setPen(context.palette.text().color());
+    const LongLineLayout &layout = pieceLayout();
+
+    QPointF offset = contentOffset();
+    QTextBlock block = firstVisibleBlock();
+    for (bool onRowBefore = layout.startsOnRowBefore(block); onRowBefore;) {
+        block = block.previous();
+        layout.layOutNow(block);
+        offset.ry() -= blockBoundingRect(block).height();
+        onRowBefore = blockBoundingRect(block).height() == 0 && layout.startsOnRowBefore(block);
+    }
+    for (; block.isValid(); block = block.next()) {
+        layout.layOutNow(block);
+        const QRectF rect = blockBoundingRect(block).translated(offset);
+        const qreal bottom = offset.y() + block.layout()->boundingRect().bottom();
+        if (block.isVisible() && bottom >= exposed.top() && rect.top() <= exposed.bottom())
+            drawBlock(painter, block, offset, exposed, context);
+        offset.ry() += rect.height();
+        if (offset.y() > viewport()->height())
+            break;
+    }
+}
+
+void SourceEditor::drawBlock(QPainter &painter, const QTextBlock &block, const QPointF &offset, const QRect &exposed,
+                             const QAbstractTextDocumentLayout::PaintContext &context) const
+{
+    const int start = block.position();
+    // The break held between two pieces is never shown as selected.
+    const int length = block.length() - (LineSegments::continuedByNext(block) ? 1 : 0);
+    QList<QTextLayout::FormatRange> selections;
+    for (const QAbstractTextDocumentLayout::Selection &selection : context.selections) {
+        const int from = qMax(selection.cursor.selectionStart() - start, 0);
+        const int to = qMin(selection.cursor.selectionEnd() - start, length);
+        if (from < to)
+            selections.append({from, to - from, selection.format});
+    }
+    QTextLayout *layout = block.layout();
+    layout->draw(&painter, offset, selections, exposed);
+    const int caret = context.cursorPosition;
+    if (caret >= start && caret < start + block.length())
+        layout->drawCursor(&painter, offset, caret - start, cursorWidth());
+}
+
+void SourceEditor::resizeEvent(QResizeEvent *event)
+{
+    // Before Qt lays the text out again at the new width.
+    static_cast<LongLineLayout *>(document()->documentLayout())->setViewWidth(viewport()->width());
+    QPlainTextEdit::resizeEvent(event);
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 
 #include <memory>
+
+class LongLineLayout;
 
 // The document's editor. Its text operations touch only the end of the text or
 // the caret, never the whole text, and copy keeps every character as it is.
@@ -61,8 +65,26 @@ protected:
 
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool endsWithLineBreak() const;
     void shapeWithoutOpenType();
+    const LongLineLayout &pieceLayout() const;
+    // After an edit at the caret: the pieces of a long line kept in shape, in the same undo step.
+    void settleAtCaret();
+    void insertLineBreak();
+    enum class Click { Place, Word, Line };
+    // Qt places a click from one block; on a row of pieces the place is mended.
+    void mendClick(const QPointF &point, Click click);
+    void drawBlock(QPainter &painter, const QTextBlock &block, const QPointF &offset, const QRect &exposed,
+                   const QAbstractTextDocumentLayout::PaintContext &context) const;
+
+    QElapsedTimer sinceDoubleClick;
+    qreal column = -1;
 };

@@ -12,8 +12,6 @@
 #include <QProgressBar>
 #include <QSemaphore>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QtTest>
 
 
@@ -35,7 +33,6 @@ private slots:
     void failedLoadKeepsTheText();
     void slowLoadShowsProgressAndKeepsTheWindow();
     void memoryRunningOutIsReported();
-    void longLinesKeepTheirLayout();
 
 private:
     SourceEditor *editor() const { return form->editor(); }
@@ -197,35 +194,6 @@ void LoadingTest::memoryRunningOutIsReported()
     QVERIFY(!form->isModified());
     QCOMPARE(other.editor()->rawText(), u"xother\u2029"_s);
     QVERIFY(other.isModified());
-}
-
-void LoadingTest::longLinesKeepTheirLayout()
-{
-    const QString longLine(20000, u'ы');
-    editor()->loadText(longLine + u"\n<br>\n"_s + longLine);
-    const auto cached = [this] {
-        editor()->viewport()->repaint();
-        QList<bool> result;
-        for (QTextBlock block = editor()->document()->begin(); block.isValid(); block = block.next())
-            result << block.layout()->cacheEnabled();
-        return result;
-    };
-    // Loaded long lines keep what their first layout shaped.
-    QCOMPARE(cached(), QList<bool>({true, false, true}));
-
-    // A long line broken in two is two long lines, and each is kept once it is shown.
-    QTextCursor cursor(editor()->document());
-    cursor.setPosition(10000);
-    cursor.insertText(u"\n"_s);
-    editor()->setTextCursor(cursor);
-    QCOMPARE(cached(), QList<bool>({true, true, false, true}));
-
-    // A long line added out of sight is kept from when it comes into view.
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(u"\n"_s + longLine);
-    QCOMPARE(cached(), QList<bool>({true, true, false, true, false}));
-    editor()->moveCursor(QTextCursor::End);
-    QCOMPARE(cached(), QList<bool>({true, true, false, true, true}));
 }
 
 QTEST_MAIN(LoadingTest)

@@ -1,0 +1,88 @@
+#include "piecekeys.h"
+
+#include "linesegments.h"
+#include "longlinelayout.h"
+#include "rows.h"
+
+#include <QKeyEvent>
+#include <QTextCursor>
+
+namespace PieceKeys {
+
+namespace {
+
+bool isPiece(const QTextBlock &block)
+{
+    return LineSegments::continuesLine(block) || LineSegments::continuedByNext(block);
+}
+
+bool matchesAny(const QKeyEvent *event, std::initializer_list<QKeySequence::StandardKey> keys)
+{
+    return std::any_of(keys.begin(), keys.end(), [event](QKeySequence::StandardKey key) { return event->matches(key); });
+}
+
+QTextCursor::MoveMode modeOf(const QKeyEvent *event)
+{
+    return event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+}
+
+}
+
+void stepOverHeldBreak(QTextCursor &cursor, const QKeyEvent *event)
+{
+    const QTextBlock block = cursor.block();
+    const bool atEnd = cursor.position() == block.position() + block.length() - 1 && LineSegments::continuedByNext(block);
+    const bool atStart = cursor.position() == block.position() && LineSegments::continuesLine(block);
+    if (!atEnd && !atStart)
+        return;
+    using K = QKeySequence;
+    const bool forward = matchesAny(event, {K::MoveToNextChar, K::SelectNextChar, K::MoveToNextWord, K::SelectNextWord});
+    const bool backward = matchesAny(event, {K::MoveToPreviousChar, K::SelectPreviousChar, K::MoveToPreviousWord,
+                                             K::SelectPreviousWord});
+    const bool deletes = !cursor.hasSelection();
+    const bool forwardDelete = deletes && matchesAny(event, {K::Delete, K::DeleteEndOfWord});
+    const bool backwardDelete = deletes && (event->key() == Qt::Key_Backspace || event->matches(K::DeleteStartOfWord));
+    if (atEnd && (forward || forwardDelete))
+        cursor.setPosition(cursor.position() + 1, forward ? modeOf(event) : QTextCursor::MoveAnchor);
+    else if (atStart && (backward || backwardDelete))
+        cursor.setPosition(cursor.position() - 1, backward ? modeOf(event) : QTextCursor::MoveAnchor);
+}
+
+bool isVerticalMove(const QKeyEvent *event)
+{
+    using K = QKeySequence;
+    return matchesAny(event, {K::MoveToPreviousLine, K::SelectPreviousLine, K::MoveToNextLine, K::SelectNextLine});
+}
+
+bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEvent *event, qreal &column)
+{
+    using K = QKeySequence;
+    const Rows::Part part = Rows::partAt(layout, cursor.position());
+    const Rows::Part first = Rows::firstOf(layout, part);
+    const Rows::Part last = Rows::lastOf(layout, part);
+    if (!isPiece(first.block) && !isPiece(last.block) && !isPiece(cursor.block().previous())
+        && !isPiece(cursor.block().next()))
+        return false;
+    const QTextCursor::MoveMode mode = modeOf(event);
+    if (matchesAny(event, {K::MoveToStartOfLine, K::SelectStartOfLine})) {
+        cursor.setPosition(Rows::start(layout, part), mode);
+        return true;
+    }
+    if (matchesAny(event, {K::MoveToEndOfLine, K::SelectEndOfLine})) {
+        cursor.setPosition(Rows::end(layout, part), mode);
+        return true;
+    }
+    const bool up = matchesAny(event, {K::MoveToPreviousLine, K::SelectPreviousLine});
+    const bool down = matchesAny(event, {K::MoveToNextLine, K::SelectNextLine});
+    if (!up && !down)
+        return false;
+    const Rows::Part target = up ? Rows::above(layout, part) : Rows::below(layout, part);
+    if (!target.block.isValid())
+        return false;
+    if (column < 0)
+        column = Rows::xOf(layout, cursor.position());
+    cursor.setPosition(Rows::positionAt(layout, target, column), mode);
+    return true;
+}
+
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QtGlobal>
+
+class LongLineLayout;
+class QKeyEvent;
+class QTextCursor;
+
+// Keys Qt answers from one block, where that block is a piece of a long line
+// (see LineSegments): the break between two pieces is no character, and a row
+// may go on in the next piece.
+namespace PieceKeys {
+
+// Before Qt acts on the key: a cursor at a held break steps over it, so that
+// Left, Right, the word keys, Backspace and Delete reach the character beyond.
+void stepOverHeldBreak(QTextCursor &cursor, const QKeyEvent *event);
+
+// Home, End, Up and Down on rows of pieces; false where Qt's own move is right.
+// A run of Up and Down keeps to the column where it started, given in and out.
+bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEvent *event, qreal &column);
+bool isVerticalMove(const QKeyEvent *event);
+
+}
