@@ -1,0 +1,196 @@
+#include "linesegments.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace LineSegments {
+
+namespace {
+
+constexpr int heldBreak = QTextFormat::UserProperty;
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// After spaces and before a word or a tag a line may wrap: no piece starts where it may not.
+bool opensWord(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'<';
+}
+
+int cutAfter(const QString &text, int start)
+{
+    const int target = start + pieceLength;
+    for (int i = target; i > start + pieceLength / 2; --i) {
+        if (isBlank(text.at(i - 1)) && opensWord(text.at(i)))
+            return i;
+    }
+    // A run with no space, far longer than any row: between two characters,
+    // never inside a surrogate pair or before a combining mark.
+    int cut = target;
+    while (cut > start + 1 && (text.at(cut).isLowSurrogate() || text.at(cut).isMark()))
+        --cut;
+    return cut;
+}
+
+// The text with the breaks held before the given positions of it taken out.
+QString without(QString text, const QList<int> &breaks)
+{
+    if (breaks.isEmpty())
+        return text;
+    qsizetype to = breaks.first();
+    for (qsizetype i = 0; i < breaks.size(); ++i) {
+        const qsizetype from = breaks.at(i) + 1;
+        const qsizetype until = i + 1 < breaks.size() ? breaks.at(i + 1) : text.size();
+        std::copy(text.cbegin() + from, text.cbegin() + until, text.begin() + to);
+        to += until - from;
+    }
+    text.truncate(to);
+    return text;
+}
+
+}
+
+bool continuesLine(const QTextBlock &block)
+{
+    return block.blockFormat().boolProperty(heldBreak);
+}
+
+bool continuedByNext(const QTextBlock &block)
+{
+    return continuesLine(block.next());
+}
+
+QTextBlock lineStart(QTextBlock block)
+{
+    while (continuesLine(block))
+        block = block.previous();
+    return block;
+}
+
+QTextBlock lineEnd(QTextBlock block)
+{
+    while (continuedByNext(block))
+        block = block.next();
+    return block;
+}
+
+QList<int> cuts(const QString &text)
+{
+    QList<int> at;
+    for (int start = 0; text.size() - start > pieceLength + pieceLength / 2;) {
+        start = cutAfter(text, start);
+        at.append(start);
+    }
+    return at;
+}
+
+void cutLongBlocks(QTextCursor &cursor, int from, int to)
+{
+    QTextDocument *document = cursor.document();
+    struct Cut
+    {
+        int position;
+        QTextBlockFormat format;
+    };
+    QList<Cut> all;
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
+        if (block.length() - 1 <= longBlock)
+            continue;
+        QTextBlockFormat format = block.blockFormat();
+        format.setProperty(heldBreak, true);
+        for (int cut : cuts(block.text()))
+            all.append({block.position() + cut, format});
+    }
+    // From the end, so that the positions still to come stay where they were.
+    for (auto cut = all.crbegin(); cut != all.crend(); ++cut) {
+        cursor.setPosition(cut->position);
+        cursor.insertBlock(cut->format);
+    }
+}
+
+QTextBlockFormat withoutMark(QTextBlockFormat format)
+{
+    format.clearProperty(heldBreak);
+    return format;
+}
+
+void settle(QTextCursor &cursor, int from, int to)
+{
+    QTextDocument *document = cursor.document();
+    QTextBlock block = document->findBlock(from);
+    for (QTextBlock each = block.next(); each.isValid() && each.position() <= to; each = each.next()) {
+        if (continuesLine(each)) {
+            cursor.setPosition(each.position());
+            cursor.setBlockFormat(withoutMark(each.blockFormat()));
+        }
+    }
+    // An empty piece would hold a row of its own: its held break goes.
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        const QTextBlock start = document->findBlock(from);
+        for (QTextBlock each = start.previous().isValid() ? start.previous() : start;
+             each.isValid() && each.position() <= to + 1 && !dropped; each = each.next()) {
+            if (each.length() > 1 || !(continuesLine(each) || continuedByNext(each)))
+                continue;
+            cursor.setPosition(continuesLine(each) ? each.position() - 1 : each.position());
+            cursor.deleteChar();
+            dropped = true;
+        }
+    }
+    cutLongBlocks(cursor, from, to);
+}
+
+QString text(const QTextDocument &document, int from, int to)
+{
+    QTextCursor cursor(const_cast<QTextDocument *>(&document));
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    QList<int> breaks;
+    for (QTextBlock block = document.findBlock(from).next(); block.isValid() && block.position() <= to; block = block.next()) {
+        if (continuesLine(block))
+            breaks.append(block.position() - 1 - from);
+    }
+    return without(cursor.selectedText(), breaks);
+}
+
+int documentPosition(const QTextDocument &document, qsizetype textPosition)
+{
+    qsizetype held = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (continuesLine(block))
+            ++held;
+        const qsizetype start = block.position() - held;
+        if (textPosition <= start + block.length() - 1)
+            return int(textPosition + held);
+    }
+    return document.characterCount() - 1;
+}
+
+qsizetype textPosition(const QTextDocument &document, int documentPosition)
+{
+    const QTextBlock at = document.findBlock(documentPosition);
+    qsizetype held = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (continuesLine(block))
+            ++held;
+        if (block == at)
+            break;
+    }
+    return documentPosition - held;
+}
+
+int lineNumber(const QTextBlock &block)
+{
+    const QTextBlock start = lineStart(block);
+    int line = 0;
+    for (QTextBlock each = start.document()->begin(); each != start; each = each.next()) {
+        if (!continuesLine(each.next()))
+            ++line;
+    }
+    return line;
+}
+
+}
