@@ -2,6 +2,7 @@
 
 #include "documentbuilder.h"
 #include "droppedfiles.h"
+#include "editoraccessible.h"
 #include "longlinelayout.h"
 
 #include <QClipboard>
@@ -42,6 +43,7 @@ SourceEditor::SourceEditor(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     shapeWithoutOpenType();
+    EditorAccessible::installFactory();
 }
 
 void SourceEditor::shapeWithoutOpenType()

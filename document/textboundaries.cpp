@@ -1,0 +1,124 @@
+#include "textboundaries.h"
+
+#include "linesegments.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace TextBoundaries {
+
+namespace {
+
+int endOf(const QTextBlock &block)
+{
+    return block.position() + block.length() - 1;
+}
+
+QTextBlock back(QTextBlock block, int pieces)
+{
+    while (pieces-- > 0 && LineSegments::continuesLine(block))
+        block = block.previous();
+    return block;
+}
+
+QTextBlock forward(QTextBlock block, int pieces)
+{
+    while (pieces-- > 0 && LineSegments::continuedByNext(block))
+        block = block.next();
+    return block;
+}
+
+// Characters, words and sentences never cross a line, so Qt finds them in a
+// scratch block holding the pieces around the position as one. The pieces
+// taken double on a side until the answer ends inside them: a word or a
+// sentence seldom reaches past the neighbouring pieces, and a whole long line
+// is copied only for an answer as long.
+Range withinLine(const QTextDocument &document, const QTextBlock &block, qsizetype textPosition,
+                 QAccessible::TextBoundaryType type)
+{
+    QTextBlock first = back(block, 1);
+    QTextBlock last = forward(block, 1);
+    for (int reach = 2;; reach *= 2) {
+        const qsizetype start = LineSegments::textPosition(document, first.position());
+        const QString text = LineSegments::text(document, first.position(), endOf(last));
+        QTextDocument scratch;
+        QTextCursor cursor(&scratch);
+        cursor.insertText(text);
+        // Qt steps over the line break after a line as its character.
+        if (last.next().isValid() && !LineSegments::continuedByNext(last))
+            cursor.insertBlock();
+        cursor.setPosition(int(textPosition - start));
+        const auto found = QAccessible::qAccessibleTextBoundaryHelper(cursor, type);
+        const bool cutBefore = found.first == 0 && LineSegments::continuesLine(first);
+        const bool cutAfter = found.second >= text.size() && LineSegments::continuedByNext(last);
+        if (!cutBefore && !cutAfter)
+            return {start + found.first, start + found.second};
+        if (cutBefore)
+            first = back(first, reach);
+        if (cutAfter)
+            last = forward(last, reach);
+    }
+}
+
+// A row as the editor shows it, with Qt's rule for its end: a row that wraps
+// ends before the space it wraps at. The last row of a piece wraps too.
+Range row(const QTextDocument &document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    QTextLayout *layout = block.layout();
+    if (layout->lineCount() == 0)
+        document.documentLayout()->blockBoundingRect(block);
+    const QTextLine line = layout->lineForTextPosition(position - block.position());
+    int start = block.position();
+    int end = endOf(block);
+    if (line.isValid()) {
+        start += line.textStart();
+        if (line.textLength() > 0) {
+            const int last = line.textStart() + line.textLength() - 1;
+            end = block.position() + last + 1;
+            const bool wraps = line.lineNumber() < layout->lineCount() - 1 || LineSegments::continuedByNext(block);
+            if (wraps && block.text().at(last).isSpace())
+                --end;
+        }
+    }
+    return {LineSegments::textPosition(document, start), LineSegments::textPosition(document, end)};
+}
+
+}
+
+int characterPosition(const QTextDocument &document, qsizetype textPosition)
+{
+    const int position = LineSegments::documentPosition(document, textPosition);
+    const QTextBlock block = document.findBlock(position);
+    return position == endOf(block) && LineSegments::continuedByNext(block) ? position + 1 : position;
+}
+
+Range lineAt(const QTextDocument &document, int documentPosition)
+{
+    const QTextBlock block = document.findBlock(documentPosition);
+    return {LineSegments::textPosition(document, LineSegments::lineStart(block).position()),
+            LineSegments::textPosition(document, endOf(LineSegments::lineEnd(block)))};
+}
+
+Range around(const QTextDocument &document, qsizetype textPosition, QAccessible::TextBoundaryType type)
+{
+    const int position = characterPosition(document, textPosition);
+    switch (type) {
+    case QAccessible::CharBoundary:
+    case QAccessible::WordBoundary:
+    case QAccessible::SentenceBoundary:
+        return withinLine(document, document.findBlock(position), textPosition, type);
+    case QAccessible::LineBoundary:
+        return row(document, position);
+    case QAccessible::ParagraphBoundary:
+        return lineAt(document, position);
+    case QAccessible::NoBoundary:
+        break;
+    }
+    return {0, LineSegments::textPosition(document, document.characterCount() - 1)};
+}
+
+}
