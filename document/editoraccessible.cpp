@@ -4,6 +4,7 @@
 #include "sourceeditor.h"
 #include "textattributes.h"
 #include "textboundaries.h"
+#include "textinsertion.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -300,8 +301,10 @@ void EditorAccessible::deleteText(int startOffset, int endOffset)
 
 void EditorAccessible::insertText(int offset, const QString &text)
 {
-    if (inText(offset))
-        cursorFor(offset, offset).insertText(text);
+    if (!inText(offset))
+        return;
+    QTextCursor cursor = cursorFor(offset, offset);
+    TextInsertion::insert(cursor, text);
 }
 
 void EditorAccessible::replaceText(int startOffset, int endOffset, const QString &text)
@@ -309,6 +312,8 @@ void EditorAccessible::replaceText(int startOffset, int endOffset, const QString
     if (!inText(startOffset) || !inText(endOffset))
         return;
     QTextCursor cursor = cursorFor(startOffset, endOffset);
+    cursor.beginEditBlock();
     cursor.removeSelectedText();
-    cursor.insertText(text);
+    TextInsertion::insert(cursor, text);
+    cursor.endEditBlock();
 }
