@@ -286,10 +286,10 @@ QString EditorAccessible::attributes(int offset, int *startOffset, int *endOffse
         return QString();
     QTextCursor cursor(editor()->document());
     cursor.setPosition(TextBoundaries::characterPosition(document(), offset));
-    // A plain text has one format, so a run of it is a line; Qt gives an empty line a run of one.
+    // A plain text has one format, so a run of it is a line; the break after a line is a run of its own.
     const auto [start, end] = TextBoundaries::lineAt(document(), cursor.position());
-    *startOffset = int(start);
-    *endOffset = int(start == end ? end + 1 : end);
+    *startOffset = offset == end ? offset : int(start);
+    *endOffset = offset == end ? offset + 1 : int(end);
     return TextAttributes::of(cursor, document().defaultFont());
 }
 

@@ -175,6 +175,9 @@ void EditorAccessibleTest::collect(QWidget *widget, int offset, bool sameRows, Q
     text->selection(0, &start, &end);
     answers << u"selection %1 %2 %3 \"%4\""_s.arg(text->selectionCount()).arg(start).arg(end).arg(text->text(start, end));
 
+    const QString attributes = text->attributes(offset, &start, &end);
+    answers << u"attributes %1 %2 %3"_s.arg(start).arg(end).arg(attributes);
+
     QList<QAccessible::TextBoundaryType> types = {QAccessible::CharBoundary, QAccessible::WordBoundary,
                                                   QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary};
     if (sameRows)
