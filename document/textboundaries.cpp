@@ -31,14 +31,22 @@ QTextBlock forward(QTextBlock block, int pieces)
     return block;
 }
 
-// Characters, words and sentences never cross a line, so Qt finds them in a
-// scratch block holding the pieces around the position as one. The pieces
-// taken double on a side until the answer ends inside them: a word or a
-// sentence seldom reaches past the neighbouring pieces, and a whole long line
-// is copied only for an answer as long.
-Range withinLine(const QTextDocument &document, const QTextBlock &block, qsizetype textPosition,
-                 QAccessible::TextBoundaryType type)
+// Characters, words and sentences never cross a line. In a line of pieces Qt
+// finds them in a scratch block holding the pieces around the position as
+// one, taking twice as many on a side until the answer ends inside them: a
+// word or a sentence seldom reaches past the neighbouring pieces, and a whole
+// long line is copied only for an answer as long.
+Range withinLine(const QTextDocument &document, int position, qsizetype textPosition, QAccessible::TextBoundaryType type)
 {
+    const QTextBlock block = document.findBlock(position);
+    if (!LineSegments::continuesLine(block) && !LineSegments::continuedByNext(block)) {
+        // A line of one block: Qt's own answer, from the layout that keeps what it found.
+        QTextCursor cursor(block);
+        cursor.setPosition(position);
+        const auto found = QAccessible::qAccessibleTextBoundaryHelper(cursor, type);
+        const qsizetype held = position - textPosition;
+        return {found.first - held, found.second - held};
+    }
     QTextBlock first = back(block, 1);
     QTextBlock last = forward(block, 1);
     for (int reach = 2;; reach *= 2) {
@@ -110,7 +118,7 @@ Range around(const QTextDocument &document, qsizetype textPosition, QAccessible:
     case QAccessible::CharBoundary:
     case QAccessible::WordBoundary:
     case QAccessible::SentenceBoundary:
-        return withinLine(document, document.findBlock(position), textPosition, type);
+        return withinLine(document, position, textPosition, type);
     case QAccessible::LineBoundary:
         return row(document, position);
     case QAccessible::ParagraphBoundary:
