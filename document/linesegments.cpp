@@ -150,6 +150,28 @@ void settle(QTextCursor &cursor, int from, int to)
     cutLongBlocks(cursor, from, to);
 }
 
+void insertText(QTextCursor &cursor, const QString &text)
+{
+    cursor.beginEditBlock();
+    const int from = cursor.selectionStart();
+    cursor.insertText(text);
+    // The caret's own cursor follows the edits that settle the pieces.
+    const QTextCursor caret = cursor;
+    settle(cursor, from, caret.position());
+    cursor.setPosition(caret.position());
+    cursor.endEditBlock();
+}
+
+void removeSelectedText(QTextCursor &cursor)
+{
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const QTextCursor caret = cursor;
+    settle(cursor, caret.position(), caret.position());
+    cursor.setPosition(caret.position());
+    cursor.endEditBlock();
+}
+
 QString text(const QTextDocument &document, int from, int to)
 {
     QTextCursor cursor(const_cast<QTextDocument *>(&document));

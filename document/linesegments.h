@@ -35,6 +35,10 @@ void cutLongBlocks(QTextCursor &cursor, int from, int to);
 // text's own, long blocks are cut, and no piece is left empty. Edits only
 // where needed, in the cursor's edit block.
 void settle(QTextCursor &cursor, int from, int to);
+// Edits at the cursor that keep the pieces in shape, as one undo step.
+void insertText(QTextCursor &cursor, const QString &text);
+void removeSelectedText(QTextCursor &cursor);
+
 // The format of a block after a break the user typed in it.
 QTextBlockFormat withoutMark(QTextBlockFormat format);
 

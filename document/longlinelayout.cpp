@@ -67,15 +67,16 @@ bool LongLineLayout::fitsAfter(qreal x, const QTextBlock &before, const QTextBlo
     const QString text = block.text();
     if (text.isEmpty())
         return true;
-    // After a space the line may break before the block's first word, so that
-    // word must fit; inside a run of letters the line breaks anywhere, so one letter must.
-    const QString previous = before.text();
+    // Where the line may break at the seam, the block's first word must fit;
+    // inside a word the line breaks anywhere, so one letter must.
+    const QString tail = before.text().right(32);
+    const QString context = tail + text.left(256);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, context);
+    breaks.setPosition(tail.size());
     QString first;
-    if (!previous.isEmpty() && isBlank(previous.back())) {
-        const QString start = text.left(256);
-        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, start);
+    if (breaks.isAtBoundary()) {
         const qsizetype end = breaks.toNextBoundary();
-        first = start.left(end < 0 ? start.size() : end);
+        first = context.mid(tail.size(), end < 0 ? -1 : end - tail.size());
         while (!first.isEmpty() && isBlank(first.back()))
             first.chop(1);
     } else {
@@ -148,14 +149,14 @@ void LongLineLayout::layOutUpTo(const QTextBlock &block) const
     while (LineSegments::continuesLine(first) && !laidOut(first.previous()))
         first = first.previous();
     auto *self = const_cast<LongLineLayout *>(this);
-    const int rows = document()->lineCount();
     for (QTextBlock each = first;; each = each.next()) {
         self->layOut(each);
         if (each == block)
             break;
     }
     // Told later: whoever asked may be in the middle of sizing the editor.
-    if (document()->lineCount() != rows && !self->sizeChangeDue) {
+    // Even at the same row count: the editor sizes its scroll bar from the lines laid out.
+    if (!self->sizeChangeDue) {
         self->sizeChangeDue = true;
         QMetaObject::invokeMethod(
             self,
@@ -194,8 +195,9 @@ QRectF LongLineLayout::blockBoundingRect(const QTextBlock &block) const
     layOutNow(block);
     const QTextLayout *layout = block.layout();
     qreal height = 0;
+    // Rows follow each other by the rounded height, as the rows of one block do.
     if (const int rows = qMin(block.lineCount(), layout->lineCount()); rows > 0)
-        height = layout->lineAt(rows - 1).rect().bottom();
+        height = layout->lineAt(rows - 1).y() + layout->lineAt(rows - 1).height();
     const qreal margin = document()->documentMargin();
     if (!block.next().isValid())
         height += margin;

@@ -2,6 +2,7 @@
 
 #include "documentbuilder.h"
 #include "droppedfiles.h"
+#include "editoraccessible.h"
 #include "linesegments.h"
 #include "longlinelayout.h"
 #include "piecekeys.h"
@@ -30,6 +31,8 @@ QString withNewlines(QString text)
 SourceEditor::SourceEditor(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    // Before anything can ask for the editor's accessible interface, which is then kept.
+    EditorAccessible::installFactory();
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -118,13 +121,7 @@ void SourceEditor::insertAsPaste(const QString &text)
 {
     QTextCursor cursor = textCursor();
     // An edit block of its own keeps the insertion apart from the typing before it.
-    cursor.beginEditBlock();
-    const int from = cursor.selectionStart();
-    cursor.insertText(text);
-    const QTextCursor caret = cursor;
-    LineSegments::settle(cursor, from, caret.position());
-    cursor.setPosition(caret.position());
-    cursor.endEditBlock();
+    LineSegments::insertText(cursor, text);
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -165,12 +162,7 @@ void SourceEditor::deleteSelection()
 {
     QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
-        cursor.beginEditBlock();
-        cursor.removeSelectedText();
-        const QTextCursor caret = cursor;
-        LineSegments::settle(cursor, caret.position(), caret.position());
-        cursor.setPosition(caret.position());
-        cursor.endEditBlock();
+        LineSegments::removeSelectedText(cursor);
         setTextCursor(cursor);
     }
 }
