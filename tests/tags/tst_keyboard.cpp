@@ -117,6 +117,7 @@ void KeyboardTest::focusedPushButtonsTakeEnterAndSpace()
 
     StripsDriver driver;
     QVERIFY(showActive(driver.window));
+    driver.buildEveryStrip();
     const QList<QPushButton *> buttons = driver.strips.findChildren<QPushButton *>();
     QCOMPARE(buttons.size(), 37);
     for (QPushButton *button : buttons) {
@@ -133,10 +134,13 @@ void KeyboardTest::focusedPushButtonsTakeEnterAndSpace()
 void KeyboardTest::everyFieldHasItsLabelAsBuddy()
 {
     StripsDriver driver;
+    driver.buildEveryStrip();
     const QList<QLabel *> labels = driver.strips.findChildren<QLabel *>();
+    int checked = 0;
     for (const QLineEdit *field : driver.strips.findChildren<QLineEdit *>()) {
         if (field->parentWidget()->objectName() == "Fragments")
             continue;
+        ++checked;
         const auto label = std::find_if(labels.cbegin(), labels.cend(),
                                         [&](const QLabel *l) { return l->buddy() == field; });
         QVERIFY2(label != labels.cend(), qPrintable(field->objectName()));
@@ -144,6 +148,7 @@ void KeyboardTest::everyFieldHasItsLabelAsBuddy()
         QVERIFY2((*label)->geometry().right() < field->x(), qPrintable(field->objectName()));
         QVERIFY2(qAbs((*label)->y() - field->y()) <= 3, qPrintable(field->objectName()));
     }
+    QCOMPARE(checked, 25);
 }
 
 QTEST_MAIN(KeyboardTest)

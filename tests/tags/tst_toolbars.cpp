@@ -140,6 +140,7 @@ void ToolbarsTest::stripsSpanTheWidth()
 void ToolbarsTest::pictureButtonsAreNamedAndTakeNoFocus()
 {
     StripsDriver driver;
+    driver.buildEveryStrip();
     const QList<QToolButton *> buttons = driver.strips.findChildren<QToolButton *>();
     QCOMPARE(buttons.size(), 24);
     for (const QToolButton *button : buttons) {
@@ -154,8 +155,9 @@ void ToolbarsTest::pictureButtonsAreNamedAndTakeNoFocus()
 void ToolbarsTest::pictureButtonsShowTheirPictures()
 {
     StripsDriver driver;
+    driver.buildEveryStrip();
     const QList<QToolButton *> buttons = driver.strips.findChildren<QToolButton *>();
-    QVERIFY(!buttons.isEmpty());
+    QCOMPARE(buttons.size(), 24);
     for (const QToolButton *button : buttons)
         QVERIFY2(!button->icon().pixmap(button->iconSize()).isNull(), qPrintable(button->objectName()));
 }
@@ -201,6 +203,7 @@ void ToolbarsTest::noVisibleButtonIsCovered()
 void ToolbarsTest::stripsAreNamed()
 {
     StripsDriver driver;
+    driver.buildEveryStrip();
     QStringList names;
     for (const QWidget *strip : driver.strips.findChildren<QWidget *>(QRegularExpression(u"^(Panel|Options)\\d+$"_s)))
         names << strip->accessibleName();
@@ -230,6 +233,7 @@ void ToolbarsTest::contextMenuIsLeftToTheWindow()
         void contextMenuEvent(QContextMenuEvent *) override { ++menus; }
     } window;
     auto *strips = new TagStrips(&window);
+    strips->strip(u"Options1"_s);
     QWidget *target = strips->findChild<QWidget *>(control);
     QVERIFY(target);
 
