@@ -67,6 +67,13 @@ void KeyboardTest::tabOrder_data()
                                 << QStringList{"litext", "lino", "licancel", "liok", "liplus"};
     QTest::newRow("stand-alone items") << QStringList{"SpeedButton10", "SpeedButton23"}
                                        << QStringList{"litext2", "lino2", "liplus2", "licancel2", "liok2"};
+    // Tab goes through the strips in the layout's order, whatever the order they were first opened in.
+    const QStringList twoPanels{"Separator1", "Separator2", "cssname", "csscancel", "cssok", "ahref", "atitle",
+                                "atext",      "aclass",     "atarget", "acancel",   "aok",   "Separator1"};
+    QTest::newRow("two panels opened in the layout's order")
+        << QStringList{"SpeedButton10", "SpeedButton12", "SpeedButton11"} << twoPanels;
+    QTest::newRow("two panels opened the other way round")
+        << QStringList{"SpeedButton10", "SpeedButton11", "SpeedButton12"} << twoPanels;
 }
 
 void KeyboardTest::tabOrder()

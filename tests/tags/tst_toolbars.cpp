@@ -25,6 +25,7 @@ private slots:
     void stripsAreNamed();
     void contextMenuIsLeftToTheWindow_data();
     void contextMenuIsLeftToTheWindow();
+    void stripsAreBuiltWhenFirstShown();
 };
 
 // The face each structural pair offers: the name of the button under the pointer.
@@ -240,6 +241,30 @@ void ToolbarsTest::contextMenuIsLeftToTheWindow()
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(1, 1), target->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(target, &event);
     QCOMPARE(window.menus, 1);
+}
+
+// A new window builds only what it shows; each strip comes when first shown, the fragments
+// when first written.
+void ToolbarsTest::stripsAreBuiltWhenFirstShown()
+{
+    StripsDriver driver;
+    driver.window.show();
+    const auto built = [&driver] {
+        QStringList names;
+        for (const QWidget *strip : driver.strips.findChildren<QWidget *>(
+                 QRegularExpression(u"^(Panel2|Options\\d+|Fragments)$"_s), Qt::FindDirectChildrenOnly))
+            names << strip->objectName();
+        names.sort();
+        return names;
+    };
+    QCOMPARE(built(), QStringList());
+    QVERIFY(driver.run({"SpeedButton10", "SpeedButton14"}));
+    QCOMPARE(built(), (QStringList{"Options3", "Panel2"}));
+    QVERIFY(driver.run({"bcancel", "SpeedButton11", "acancel"}));
+    QCOMPARE(built(), (QStringList{"Options1", "Options3", "Panel2"}));
+    QVERIFY(driver.run({"SpeedButton24"}));
+    QCOMPARE(built(), (QStringList{"Fragments", "Options1", "Options3", "Panel2"}));
+    QCOMPARE(driver.insertions(), QStringList{"<br>"});
 }
 
 QTEST_MAIN(ToolbarsTest)
