@@ -19,7 +19,8 @@ void TagStrips::aokClick()
 {
     const Ui::AnchorStrip &a = anchorStrip();
     const Ui::TagFragments &f = fragments();
-    insertAndClose(anchorPanel(), {f.a1, a.ahref, f.a2, a.atitle, f.a3, a.atarget, f.a4, a.aclass, f.a5, a.atext, f.a6});
+    insertAndClose(anchorPanel(),
+                   {f.a1, a.ahref, f.a2, a.atitle, f.a3, a.atarget, f.a4, a.aclass, f.a5, a.atext, f.a6});
 }
 
 void TagStrips::acancelClick() { closePanel(anchorPanel()); }

@@ -85,7 +85,10 @@ Ui::ParagraphStrip &TagStrips::paragraphStrip() { return built(paragraphForm, &U
 Ui::ListStrip &TagStrips::listStrip() { return built(listForm, &Ui::ListStrip::Options12); }
 Ui::ListItemsStrip &TagStrips::listItemsStrip() { return built(listItemsForm, &Ui::ListItemsStrip::Options13); }
 Ui::LooseItemsStrip &TagStrips::looseItemsStrip() { return built(looseItemsForm, &Ui::LooseItemsStrip::Options14); }
-Ui::TagFragments &TagStrips::fragments() { return built(fragmentsForm, static_cast<QWidget *Ui_TagFragments::*>(nullptr)); }
+Ui::TagFragments &TagStrips::fragments()
+{
+    return built(fragmentsForm, static_cast<QWidget *Ui_TagFragments::*>(nullptr));
+}
 
 const QList<TagStrips::NamedStrip> &TagStrips::namedStrips()
 {

@@ -29,7 +29,8 @@ void TagStrips::addStrip(QWidget *strip)
     stack.add(strip->y(), strip->height());
     QList<QWidget *> &order = tabStops[strip->y()];
     // A form's widgets follow one another in the chain, in the form's Tab order.
-    for (QWidget *widget = strip->nextInFocusChain(); strip->isAncestorOf(widget); widget = widget->nextInFocusChain()) {
+    for (QWidget *widget = strip->nextInFocusChain(); strip->isAncestorOf(widget);
+         widget = widget->nextInFocusChain()) {
         if (widget->focusPolicy() & Qt::TabFocus)
             order << widget;
     }
