@@ -1,16 +1,47 @@
 #include "fonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
+#include <qpa/qplatformfontdatabase.h>
+
+namespace {
+
+struct StandIn
+{
+    const char *family;
+    const char *standIn;
+};
+
+// Without these, fontconfig picks DejaVu, some 15 % wider, and the labels are cut.
+constexpr StandIn standIns[] = {
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Arial", "Liberation Sans"},
+    {"Comic Sans MS", "Liberation Sans"},
+    {"MS Serif", "Liberation Serif"},
+};
+
+// A missing family becomes another name of its stand-in, as fontconfig's other names of a family
+// are, so a request for it matches at once. (A substitution would be tried only after a fontconfig
+// search for fallbacks of the missing name, which costs more than the rest of the font's loading.)
+void nameStandIns()
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const StandIn &font : standIns) {
+        const QString family = QString::fromLatin1(font.family);
+        const QString standIn = QString::fromLatin1(font.standIn);
+        if (!installed.contains(family, Qt::CaseInsensitive) && installed.contains(standIn, Qt::CaseInsensitive)
+            && QFont::substitutes(family).isEmpty())
+            QPlatformFontDatabase::registerAliasToFontFamily(standIn, family);
+    }
+}
+
+}
 
 void installFontSubstitutes()
 {
-    // Without these, fontconfig picks DejaVu, some 15 % wider, and the labels are cut.
-    const QString sans = QStringLiteral("Liberation Sans");
-    for (const char *family : {"MS Sans Serif", "Arial", "Comic Sans MS"}) {
-        if (QFont::substitutes(QString::fromLatin1(family)).isEmpty())
-            QFont::insertSubstitution(QString::fromLatin1(family), sans);
-    }
-    if (QFont::substitutes(QStringLiteral("MS Serif")).isEmpty())
-        QFont::insertSubstitution(QStringLiteral("MS Serif"), QStringLiteral("Liberation Serif"));
+    nameStandIns();
+    // The font database forgets the names when it is built anew (fonts added or removed).
+    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, nameStandIns);
 }

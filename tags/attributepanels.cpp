@@ -1,58 +1,85 @@
 #include "tagstrips.h"
 
-#include "ui_tagstrips.h"
+#include "ui_anchorstrip.h"
+#include "ui_fontstrip.h"
+#include "ui_linkstrip.h"
+#include "ui_paragraphstrip.h"
+#include "ui_styleblockstrip.h"
+#include "ui_tagfragments.h"
 
 // Each panel: the fields its buttons empty, then the pieces its "Гатова" writes, in their order.
 
-TagStrips::Panel TagStrips::anchorPanel() const
+TagStrips::Panel TagStrips::anchorPanel()
 {
-    return {ui->Options1, {ui->ahref, ui->atitle, ui->atarget, ui->atext, ui->aclass}};
+    const Ui::AnchorStrip &a = anchorStrip();
+    return {a.Options1, {a.ahref, a.atitle, a.atarget, a.atext, a.aclass}};
 }
 
 void TagStrips::aokClick()
 {
-    insertAndClose(anchorPanel(), {ui->a1, ui->ahref, ui->a2, ui->atitle, ui->a3, ui->atarget, ui->a4, ui->aclass,
-                         ui->a5, ui->atext, ui->a6});
+    const Ui::AnchorStrip &a = anchorStrip();
+    const Ui::TagFragments &f = fragments();
+    insertAndClose(anchorPanel(),
+                   {f.a1, a.ahref, f.a2, a.atitle, f.a3, a.atarget, f.a4, a.aclass, f.a5, a.atext, f.a6});
 }
 
 void TagStrips::acancelClick() { closePanel(anchorPanel()); }
 
-TagStrips::Panel TagStrips::styleBlockPanel() const
+TagStrips::Panel TagStrips::styleBlockPanel()
 {
-    return {ui->Options2, {ui->cssname}};
+    const Ui::StyleBlockStrip &css = styleBlockStrip();
+    return {css.Options2, {css.cssname}};
 }
 
-void TagStrips::cssokClick() { insertAndClose(styleBlockPanel(), {ui->css1, ui->cssname, ui->css2}); }
+void TagStrips::cssokClick()
+{
+    const Ui::TagFragments &f = fragments();
+    insertAndClose(styleBlockPanel(), {f.css1, styleBlockStrip().cssname, f.css2});
+}
+
 void TagStrips::csscancelClick() { closePanel(styleBlockPanel()); }
 
-TagStrips::Panel TagStrips::fontPanel() const
+TagStrips::Panel TagStrips::fontPanel()
 {
-    return {ui->Options9, {ui->ctext, ui->ccolor, ui->csize, ui->cface}};
+    const Ui::FontStrip &c = fontStrip();
+    return {c.Options9, {c.ctext, c.ccolor, c.csize, c.cface}};
 }
 
 void TagStrips::cokClick()
 {
-    insertAndClose(fontPanel(), {ui->c1, ui->ccolor, ui->c2, ui->csize, ui->c3, ui->cface, ui->c4, ui->ctext, ui->c5});
+    const Ui::FontStrip &c = fontStrip();
+    const Ui::TagFragments &f = fragments();
+    insertAndClose(fontPanel(), {f.c1, c.ccolor, f.c2, c.csize, f.c3, c.cface, f.c4, c.ctext, f.c5});
 }
 
 void TagStrips::ccancelClick() { closePanel(fontPanel()); }
 
-TagStrips::Panel TagStrips::linkPanel() const
+TagStrips::Panel TagStrips::linkPanel()
 {
-    return {ui->Options10, {ui->lrel, ui->ltitle, ui->lhref, ui->ltype}};
+    const Ui::LinkStrip &l = linkStrip();
+    return {l.Options10, {l.lrel, l.ltitle, l.lhref, l.ltype}};
 }
 
 void TagStrips::lokClick()
 {
-    insertAndClose(linkPanel(), {ui->l1, ui->lrel, ui->l2, ui->ltitle, ui->l3, ui->ltype, ui->l4, ui->lhref, ui->l5});
+    const Ui::LinkStrip &l = linkStrip();
+    const Ui::TagFragments &f = fragments();
+    insertAndClose(linkPanel(), {f.l1, l.lrel, f.l2, l.ltitle, f.l3, l.ltype, f.l4, l.lhref, f.l5});
 }
 
 void TagStrips::lcancelClick() { closePanel(linkPanel()); }
 
-TagStrips::Panel TagStrips::paragraphPanel() const
+TagStrips::Panel TagStrips::paragraphPanel()
 {
-    return {ui->Options11, {ui->ptext, ui->palign}};
+    const Ui::ParagraphStrip &p = paragraphStrip();
+    return {p.Options11, {p.ptext, p.palign}};
 }
 
-void TagStrips::pokClick() { insertAndClose(paragraphPanel(), {ui->p1, ui->palign, ui->p2, ui->ptext, ui->p3}); }
+void TagStrips::pokClick()
+{
+    const Ui::ParagraphStrip &p = paragraphStrip();
+    const Ui::TagFragments &f = fragments();
+    insertAndClose(paragraphPanel(), {f.p1, p.palign, f.p2, p.ptext, f.p3});
+}
+
 void TagStrips::pcancelClick() { closePanel(paragraphPanel()); }

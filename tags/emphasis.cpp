@@ -1,56 +1,74 @@
 #include "tagstrips.h"
 
-#include "ui_tagstrips.h"
+#include "ui_boldprompt.h"
+#include "ui_boldtextstrip.h"
+#include "ui_italicprompt.h"
+#include "ui_italictextstrip.h"
+#include "ui_secondtoolbar.h"
+#include "ui_tagfragments.h"
+#include "ui_underlineprompt.h"
+#include "ui_underlinetextstrip.h"
 
 // Bold, italic and underline work alike: the upper button asks through a
 // prompt until the user says "never", then the lower button inserts at once.
 
-TagStrips::Emphasis TagStrips::bold() const
+TagStrips::Emphasis TagStrips::bold()
 {
-    return {ui->SpeedButton14, ui->Options3, ui->Options4, ui->b1, ui->btext, ui->b2};
+    return {[](TagStrips &s) -> QWidget * { return s.secondToolbar().SpeedButton14; },
+            [](TagStrips &s) -> QWidget * { return s.boldPrompt().Options3; },
+            [](TagStrips &s) -> Panel { return {s.boldTextStrip().Options4, {s.boldTextStrip().btext}}; },
+            [](TagStrips &s) -> Pieces { return {s.fragments().b1, s.fragments().b2}; }};
 }
 
-TagStrips::Emphasis TagStrips::italic() const
+TagStrips::Emphasis TagStrips::italic()
 {
-    return {ui->SpeedButton16, ui->Options5, ui->Options6, ui->i1, ui->itext, ui->i2};
+    return {[](TagStrips &s) -> QWidget * { return s.secondToolbar().SpeedButton16; },
+            [](TagStrips &s) -> QWidget * { return s.italicPrompt().Options5; },
+            [](TagStrips &s) -> Panel { return {s.italicTextStrip().Options6, {s.italicTextStrip().itext}}; },
+            [](TagStrips &s) -> Pieces { return {s.fragments().i1, s.fragments().i2}; }};
 }
 
-TagStrips::Emphasis TagStrips::underline() const
+TagStrips::Emphasis TagStrips::underline()
 {
-    return {ui->SpeedButton18, ui->Options7, ui->Options8, ui->u1, ui->utext, ui->u2};
+    return {[](TagStrips &s) -> QWidget * { return s.secondToolbar().SpeedButton18; },
+            [](TagStrips &s) -> QWidget * { return s.underlinePrompt().Options7; },
+            [](TagStrips &s) -> Panel { return {s.underlineTextStrip().Options8, {s.underlineTextStrip().utext}}; },
+            [](TagStrips &s) -> Pieces { return {s.fragments().u1, s.fragments().u2}; }};
 }
 
-void TagStrips::ask(const Emphasis &kind) { showStrip(kind.prompt); }
-void TagStrips::insertEmptyPair(const Emphasis &kind) { InsertComposed({kind.opening, kind.closing}); }
-void TagStrips::cancelPrompt(const Emphasis &kind) { hideStrip(kind.prompt); }
+void TagStrips::ask(const Emphasis &kind) { showStrip(kind.prompt(*this)); }
+void TagStrips::insertEmptyPair(const Emphasis &kind) { InsertComposed(kind.pair(*this)); }
+void TagStrips::cancelPrompt(const Emphasis &kind) { hideStrip(kind.prompt(*this)); }
 
 void TagStrips::stopAsking(const Emphasis &kind)
 {
-    showUpper(kind.askButton, false);
-    hideStrip(kind.prompt);
+    showUpper(kind.askButton(*this), false);
+    hideStrip(kind.prompt(*this));
 }
 
 void TagStrips::insertPairFromPrompt(const Emphasis &kind)
 {
     insertEmptyPair(kind);
-    hideStrip(kind.prompt);
+    hideStrip(kind.prompt(*this));
 }
 
 void TagStrips::askForText(const Emphasis &kind)
 {
-    hideStrip(kind.prompt);
-    showStrip(kind.textPanel);
+    hideStrip(kind.prompt(*this));
+    showStrip(kind.textPanel(*this).strip);
 }
 
 void TagStrips::insertPairWithText(const Emphasis &kind)
 {
-    insertAndClose({kind.textPanel, {kind.text}}, {kind.opening, kind.text, kind.closing});
+    const Panel panel = kind.textPanel(*this);
+    const Pieces pair = kind.pair(*this);
+    insertAndClose(panel, {pair.first(), panel.emptied.first(), pair.last()});
 }
 
 void TagStrips::cancelText(const Emphasis &kind)
 {
-    closePanel({kind.textPanel, {kind.text}});
-    showStrip(kind.prompt);
+    closePanel(kind.textPanel(*this));
+    showStrip(kind.prompt(*this));
 }
 
 void TagStrips::SpeedButton14Click() { ask(bold()); }

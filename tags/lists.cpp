@@ -1,6 +1,9 @@
 #include "tagstrips.h"
 
-#include "ui_tagstrips.h"
+#include "ui_listitemsstrip.h"
+#include "ui_liststrip.h"
+#include "ui_looseitemsstrip.h"
+#include "ui_tagfragments.h"
 
 // An ordered list (Options12) is either written whole and empty, or opened and
 // then filled item by item in Options13, whose "Гатова" closes it. Options14
@@ -13,48 +16,57 @@ void TagStrips::addItem(const Panel &panel, const Pieces &pieces)
     emptyFields(panel);
 }
 
-TagStrips::Panel TagStrips::listPanel() const
+TagStrips::Panel TagStrips::listPanel()
 {
-    return {ui->Options12, {ui->oltype, ui->olno}};
+    const Ui::ListStrip &ol = listStrip();
+    return {ol.Options12, {ol.oltype, ol.olno}};
 }
 
-TagStrips::Pieces TagStrips::listOpening() const
+TagStrips::Pieces TagStrips::listOpening()
 {
-    return {ui->ol1, ui->oltype, ui->ol2, ui->olno, ui->ol3};
+    const Ui::ListStrip &ol = listStrip();
+    const Ui::TagFragments &f = fragments();
+    return {f.ol1, ol.oltype, f.ol2, ol.olno, f.ol3};
 }
 
-void TagStrips::olokClick() { insertAndClose(listPanel(), listOpening() << ui->ol4); }
+void TagStrips::olokClick() { insertAndClose(listPanel(), listOpening() << fragments().ol4); }
 
 void TagStrips::olindexClick()
 {
     insertAndClose(listPanel(), listOpening());
-    showStrip(ui->Options13);
+    showStrip(listItemsStrip().Options13);
 }
 
 void TagStrips::olcancelClick() { closePanel(listPanel()); }
 
-TagStrips::Panel TagStrips::listItemsPanel() const
+TagStrips::Panel TagStrips::listItemsPanel()
 {
-    return {ui->Options13, {ui->litext, ui->lino}};
+    const Ui::ListItemsStrip &li = listItemsStrip();
+    return {li.Options13, {li.litext, li.lino}};
 }
 
-TagStrips::Pieces TagStrips::listItem() const
+TagStrips::Pieces TagStrips::listItem()
 {
-    return {ui->li1, ui->lino, ui->li2, ui->litext, ui->li3};
+    const Ui::ListItemsStrip &li = listItemsStrip();
+    const Ui::TagFragments &f = fragments();
+    return {f.li1, li.lino, f.li2, li.litext, f.li3};
 }
 
 void TagStrips::liplusClick() { addItem(listItemsPanel(), listItem()); }
-void TagStrips::liokClick() { insertAndClose(listItemsPanel(), listItem() << ui->ol4); }
+void TagStrips::liokClick() { insertAndClose(listItemsPanel(), listItem() << fragments().ol4); }
 void TagStrips::licancelClick() { closePanel(listItemsPanel()); }
 
-TagStrips::Panel TagStrips::looseItemsPanel() const
+TagStrips::Panel TagStrips::looseItemsPanel()
 {
-    return {ui->Options14, {ui->litext2, ui->lino2}};
+    const Ui::LooseItemsStrip &li = looseItemsStrip();
+    return {li.Options14, {li.litext2, li.lino2}};
 }
 
-TagStrips::Pieces TagStrips::looseItem() const
+TagStrips::Pieces TagStrips::looseItem()
 {
-    return {ui->li1, ui->lino2, ui->li2, ui->litext2, ui->li3};
+    const Ui::LooseItemsStrip &li = looseItemsStrip();
+    const Ui::TagFragments &f = fragments();
+    return {f.li1, li.lino2, f.li2, li.litext2, f.li3};
 }
 
 void TagStrips::liplus2Click() { addItem(looseItemsPanel(), looseItem()); }

@@ -4,34 +4,6 @@
 
 #include <QLineEdit>
 
-namespace {
-// Panel1 stands at the top; the other strips stack below it.
-constexpr int mainToolbarHeight = 25;
-}
-
-TagStrips::TagStrips(QWidget *parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::TagStrips>())
-    , stack(mainToolbarHeight)
-{
-    ui->setupUi(this);
-    layoutWidth = width();
-    strips = {ui->Panel2,    ui->Options1,  ui->Options2,  ui->Options3,  ui->Options4,
-              ui->Options5,  ui->Options6,  ui->Options7,  ui->Options8,  ui->Options9,
-              ui->Options10, ui->Options11, ui->Options12, ui->Options13, ui->Options14};
-    for (QWidget *strip : std::as_const(strips))
-        stack.add(strip->y(), strip->height());
-    lowerOf = {{ui->SpeedButton2, ui->SpeedButton1},   {ui->SpeedButton4, ui->SpeedButton3},
-               {ui->SpeedButton8, ui->SpeedButton7},   {ui->SpeedButton6, ui->SpeedButton5},
-               {ui->SpeedButton10, ui->SpeedButton9},  {ui->SpeedButton14, ui->SpeedButton13},
-               {ui->SpeedButton16, ui->SpeedButton15}, {ui->SpeedButton18, ui->SpeedButton17}};
-    for (QWidget *upper : lowerOf.keys())
-        showUpper(upper, true);
-    layOutStrips();
-}
-
-TagStrips::~TagStrips() = default;
-
 QSize TagStrips::sizeHint() const
 {
     return {layoutWidth, height()};
@@ -49,6 +21,34 @@ void TagStrips::InsertComposed(const Pieces &pieces)
     for (const QLineEdit *piece : pieces)
         joined += piece->text();
     emit insertRequested(joined);
+}
+
+// A strip is hidden until shown, and stands where the layout puts it until the stack moves it.
+void TagStrips::addStrip(QWidget *strip)
+{
+    stack.add(strip->y(), strip->height());
+    QList<QWidget *> &order = tabStops[strip->y()];
+    // A form's widgets follow one another in the chain, in the form's Tab order.
+    for (QWidget *widget = strip->nextInFocusChain(); strip->isAncestorOf(widget);
+         widget = widget->nextInFocusChain()) {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order << widget;
+    }
+    strips << strip;
+    chainFocus();
+    layOutStrips();
+}
+
+void TagStrips::chainFocus()
+{
+    QWidget *previous = nullptr;
+    for (const QList<QWidget *> &order : std::as_const(tabStops)) {
+        for (QWidget *widget : order) {
+            if (previous)
+                setTabOrder(previous, widget);
+            previous = widget;
+        }
+    }
 }
 
 void TagStrips::showStrip(QWidget *strip)

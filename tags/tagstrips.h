@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QWidget>
 
 #include <memory>
@@ -12,12 +13,33 @@ class QLineEdit;
 
 namespace Ui {
 class TagStrips;
+class SecondToolbar;
+class AnchorStrip;
+class StyleBlockStrip;
+class BoldPrompt;
+class BoldTextStrip;
+class ItalicPrompt;
+class ItalicTextStrip;
+class UnderlinePrompt;
+class UnderlineTextStrip;
+class FontStrip;
+class LinkStrip;
+class ParagraphStrip;
+class ListStrip;
+class ListItemsStrip;
+class LooseItemsStrip;
+class TagFragments;
 }
 
 // The strips above a document's editor: the main toolbar (Panel1), the second
-// toolbar (Panel2) and the option panels (Options1 to Options14), all in one
-// layout together with the fixed tag fragments (a1, b1, ...), hidden fields
-// whose texts the composer reads.
+// toolbar (Panel2) and the option panels (Options1 to Options14), together with
+// the fixed tag fragments (a1, b1, ...), hidden fields whose texts the composer
+// reads.
+//
+// Panel1 is built with the widget (tagstrips.ui). Every other strip has a layout
+// of its own (strips/*.ui) that adds it to this widget at its place in the whole
+// layout; it is built the first time it is shown, and the fragments the first
+// time one is read, so that a new window costs only what it shows.
 //
 // The strips know nothing of the document. A button either changes the strips
 // (shows a panel, swaps a button's face), or says what to write: a line to
@@ -38,6 +60,12 @@ public:
 
     // As wide as the layout's strips, so that every field and button of a panel can be seen.
     QSize sizeHint() const override;
+
+    // The names of the strips below Panel1, in the layout's order.
+    static QStringList stripNames();
+    // The strip of that name, built now if it had not been shown yet (hidden,
+    // as it would be then); nullptr for any other name.
+    QWidget *strip(const QString &name);
 
 signals:
     // Paste-style insertion at the caret.
@@ -123,6 +151,9 @@ private slots:
     void licancel2Click();
 
 private:
+    // Panel1 stands at the top; the other strips stack below it.
+    static constexpr int mainToolbarHeight = 25;
+
     using Pieces = QList<const QLineEdit *>;
 
     // An option panel and the fields that its closing buttons empty.
@@ -132,15 +163,14 @@ private:
         QList<QLineEdit *> emptied;
     };
 
-    // One kind of emphasis: its asking button, prompt and text panel.
+    // One kind of emphasis: its asking button, prompt and text panel, each
+    // reached through a function so that only what is used gets built.
     struct Emphasis
     {
-        QWidget *askButton; // hidden once the user stops being asked
-        QWidget *prompt;
-        QWidget *textPanel;
-        const QLineEdit *opening;
-        QLineEdit *text;
-        const QLineEdit *closing;
+        QWidget *(*askButton)(TagStrips &); // hidden once the user stops being asked
+        QWidget *(*prompt)(TagStrips &);
+        Panel (*textPanel)(TagStrips &); // with its one field
+        Pieces (*pair)(TagStrips &);     // the opening and the closing tag
     };
 
     // Emits the texts of the pieces joined in order.
@@ -162,15 +192,15 @@ private:
     // that assistive technology does not offer it either.
     void showUpper(QWidget *upper, bool shown);
 
-    Panel anchorPanel() const;
-    Panel styleBlockPanel() const;
-    Panel fontPanel() const;
-    Panel linkPanel() const;
-    Panel paragraphPanel() const;
+    Panel anchorPanel();
+    Panel styleBlockPanel();
+    Panel fontPanel();
+    Panel linkPanel();
+    Panel paragraphPanel();
 
-    Emphasis bold() const;
-    Emphasis italic() const;
-    Emphasis underline() const;
+    Emphasis bold();
+    Emphasis italic();
+    Emphasis underline();
     void ask(const Emphasis &kind);
     void insertEmptyPair(const Emphasis &kind);
     void cancelPrompt(const Emphasis &kind);
@@ -181,17 +211,64 @@ private:
     void cancelText(const Emphasis &kind);
 
     void addItem(const Panel &panel, const Pieces &pieces);
-    Panel listPanel() const;
-    Pieces listOpening() const;
-    Panel listItemsPanel() const;
-    Pieces listItem() const;
+    Panel listPanel();
+    Pieces listOpening();
+    Panel listItemsPanel();
+    Pieces listItem();
     // Items on their own, outside any list tag.
-    Panel looseItemsPanel() const;
-    Pieces looseItem() const;
+    Panel looseItemsPanel();
+    Pieces looseItem();
+
+    // Each strip's layout, built on first use. A strip that is built is added to
+    // the stack and takes its place in the focus chain.
+    Ui::SecondToolbar &secondToolbar();
+    Ui::AnchorStrip &anchorStrip();
+    Ui::StyleBlockStrip &styleBlockStrip();
+    Ui::BoldPrompt &boldPrompt();
+    Ui::BoldTextStrip &boldTextStrip();
+    Ui::ItalicPrompt &italicPrompt();
+    Ui::ItalicTextStrip &italicTextStrip();
+    Ui::UnderlinePrompt &underlinePrompt();
+    Ui::UnderlineTextStrip &underlineTextStrip();
+    Ui::FontStrip &fontStrip();
+    Ui::LinkStrip &linkStrip();
+    Ui::ParagraphStrip &paragraphStrip();
+    Ui::ListStrip &listStrip();
+    Ui::ListItemsStrip &listItemsStrip();
+    Ui::LooseItemsStrip &looseItemsStrip();
+    Ui::TagFragments &fragments();
+
+    struct NamedStrip;
+    // In the layout's order.
+    static const QList<NamedStrip> &namedStrips();
+
+    template<class Form, class Layout>
+    Form &built(std::unique_ptr<Form> &form, QWidget *Layout::*strip);
+    void addStrip(QWidget *strip);
+    // Tab goes through the strips in the layout's order, whatever the order they were built in.
+    void chainFocus();
 
     std::unique_ptr<Ui::TagStrips> ui;
+    std::unique_ptr<Ui::SecondToolbar> secondToolbarForm;
+    std::unique_ptr<Ui::AnchorStrip> anchorForm;
+    std::unique_ptr<Ui::StyleBlockStrip> styleBlockForm;
+    std::unique_ptr<Ui::BoldPrompt> boldPromptForm;
+    std::unique_ptr<Ui::BoldTextStrip> boldTextForm;
+    std::unique_ptr<Ui::ItalicPrompt> italicPromptForm;
+    std::unique_ptr<Ui::ItalicTextStrip> italicTextForm;
+    std::unique_ptr<Ui::UnderlinePrompt> underlinePromptForm;
+    std::unique_ptr<Ui::UnderlineTextStrip> underlineTextForm;
+    std::unique_ptr<Ui::FontStrip> fontForm;
+    std::unique_ptr<Ui::LinkStrip> linkForm;
+    std::unique_ptr<Ui::ParagraphStrip> paragraphForm;
+    std::unique_ptr<Ui::ListStrip> listForm;
+    std::unique_ptr<Ui::ListItemsStrip> listItemsForm;
+    std::unique_ptr<Ui::LooseItemsStrip> looseItemsForm;
+    std::unique_ptr<Ui::TagFragments> fragmentsForm;
+
     int layoutWidth;
     QHash<QWidget *, QWidget *> lowerOf; // of each stacked pair, the lower button by the upper
-    QList<QWidget *> strips; // by their index in stack
+    QList<QWidget *> strips; // the built ones, by their index in stack
+    QMap<int, QList<QWidget *>> tabStops; // of each built strip by its place in the layout, its Tab order
     StripStack stack;
 };

@@ -1,5 +1,14 @@
 #include "tagstrips.h"
 
+#include "ui_anchorstrip.h"
+#include "ui_fontstrip.h"
+#include "ui_linkstrip.h"
+#include "ui_liststrip.h"
+#include "ui_looseitemsstrip.h"
+#include "ui_paragraphstrip.h"
+#include "ui_secondtoolbar.h"
+#include "ui_styleblockstrip.h"
+#include "ui_tagfragments.h"
 #include "ui_tagstrips.h"
 
 void TagStrips::showUpper(QWidget *upper, bool shown)
@@ -32,21 +41,21 @@ void TagStrips::SpeedButton5Click() { closeTag(ui->SpeedButton6, QStringLiteral(
 
 void TagStrips::SpeedButton10Click()
 {
-    showStrip(ui->Panel2);
+    showStrip(secondToolbar().Panel2);
     showUpper(ui->SpeedButton10, false);
 }
 
 void TagStrips::SpeedButton9Click()
 {
-    hideStrip(ui->Panel2);
+    hideStrip(secondToolbar().Panel2);
     showUpper(ui->SpeedButton10, true);
 }
 
-void TagStrips::SpeedButton12Click() { showStrip(ui->Options2); }
-void TagStrips::SpeedButton20Click() { showStrip(ui->Options10); }
-void TagStrips::SpeedButton11Click() { showStrip(ui->Options1); }
-void TagStrips::SpeedButton19Click() { showStrip(ui->Options9); }
-void TagStrips::SpeedButton21Click() { showStrip(ui->Options11); }
-void TagStrips::SpeedButton22Click() { showStrip(ui->Options12); }
-void TagStrips::SpeedButton23Click() { showStrip(ui->Options14); }
-void TagStrips::SpeedButton24Click() { InsertComposed({ui->br1}); }
+void TagStrips::SpeedButton12Click() { showStrip(styleBlockStrip().Options2); }
+void TagStrips::SpeedButton20Click() { showStrip(linkStrip().Options10); }
+void TagStrips::SpeedButton11Click() { showStrip(anchorStrip().Options1); }
+void TagStrips::SpeedButton19Click() { showStrip(fontStrip().Options9); }
+void TagStrips::SpeedButton21Click() { showStrip(paragraphStrip().Options11); }
+void TagStrips::SpeedButton22Click() { showStrip(listStrip().Options12); }
+void TagStrips::SpeedButton23Click() { showStrip(looseItemsStrip().Options14); }
+void TagStrips::SpeedButton24Click() { InsertComposed({fragments().br1}); }

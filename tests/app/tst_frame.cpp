@@ -6,12 +6,17 @@
 #include "startup.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 class FrameTest : public QObject
 {
@@ -23,6 +28,8 @@ private slots:
     void cleanup();
 
     void startUpShowsOneUntitledDocument();
+    void windowsFontsStandForTheirLookAlikes_data();
+    void windowsFontsStandForTheirLookAlikes();
     void newAddsActiveUntitledWindows();
     void menuBarFollowsActiveDocument();
     void shortcutsReachOnlyActiveDocument();
@@ -67,13 +74,50 @@ void FrameTest::startUpShowsOneUntitledDocument()
     QCOMPARE(frame->documents().size(), 1);
 
     QCOMPARE(frame->windowTitle(), QStringLiteral("Veskor"));
-    QVERIFY(!QFont::substitutes(QStringLiteral("MS Sans Serif")).isEmpty());
     QCOMPARE(frame->frameGeometry().size(), QSize(807, 469));
     QCOMPARE(frame->frameGeometry().center(), frame->screen()->availableGeometry().center());
     for (const QWidget *window : {static_cast<QWidget *>(frame.get()), document->parentWidget()}) {
         QVERIFY(!window->windowIcon().isNull());
         QVERIFY(window->windowIcon().availableSizes().contains(QSize(32, 32)));
     }
+}
+
+void FrameTest::windowsFontsStandForTheirLookAlikes_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("afterFontsChange");
+    for (bool afterFontsChange : {false, true}) {
+        const char *when = afterFontsChange ? " after the fonts changed" : "";
+        QTest::addRow("MS Sans Serif%s", when) << u"MS Sans Serif"_s << u"Liberation Sans"_s << afterFontsChange;
+        QTest::addRow("Arial%s", when) << u"Arial"_s << u"Liberation Sans"_s << afterFontsChange;
+        QTest::addRow("Comic Sans MS%s", when) << u"Comic Sans MS"_s << u"Liberation Sans"_s << afterFontsChange;
+        QTest::addRow("MS Serif%s", when) << u"MS Serif"_s << u"Liberation Serif"_s << afterFontsChange;
+    }
+}
+
+// Where the fonts the layouts name are missing, the labels are drawn in fonts of their metrics,
+// also once the font database has been built anew.
+void FrameTest::windowsFontsStandForTheirLookAlikes()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, shown);
+    QFETCH(bool, afterFontsChange);
+    if (QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+        QSKIP("the font is installed");
+    if (!QFontDatabase::families().contains(shown, Qt::CaseInsensitive))
+        QSKIP("the stand-in is not installed (fonts-liberation2)");
+    int added = -1;
+    if (afterFontsChange) {
+        QFile font(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"_s);
+        QVERIFY(font.open(QIODevice::ReadOnly));
+        added = QFontDatabase::addApplicationFontFromData(font.readAll());
+        QVERIFY(added >= 0);
+    }
+    const QString resolved = QFontInfo(QFont(family, 8)).family();
+    if (added >= 0)
+        QFontDatabase::removeApplicationFont(added);
+    QCOMPARE(resolved, shown);
 }
 
 void FrameTest::newAddsActiveUntitledWindows()

@@ -2,6 +2,7 @@
 #include "mdiedit.h"
 #include "sourceeditor.h"
 #include "startup.h"
+#include "tagstrips.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -116,6 +117,9 @@ void ToolbarKeysTest::keysPressTheVisibleFace()
 // the two faces of a stacked pair share one, and no two different commands do.
 void ToolbarKeysTest::everyButtonHasItsKey()
 {
+    auto *strips = document()->findChild<TagStrips *>();
+    for (const QString &name : TagStrips::stripNames())
+        strips->strip(name);
     const QList<QAbstractButton *> buttons = document()->findChildren<QAbstractButton *>(QRegularExpression(u"^SpeedButton\\d+$"_s));
     QCOMPARE(buttons.size(), 24);
     QHash<QString, QStringList> byKey;

@@ -94,7 +94,8 @@ public:
         m_panel1 = m_strips->findChild<QWidget *>(QStringLiteral("Panel1"));
         require(m_panel1, "Panel1 exists");
         for (int i = 0; i < stripCount; ++i) {
-            m_stripWidgets[i] = m_strips->findChild<QWidget *>(QLatin1String(places[i].name));
+            // Built now, in the layout's order, so that the inputs name the same controls as ever.
+            m_stripWidgets[i] = m_strips->strip(QLatin1String(places[i].name));
             require(m_stripWidgets[i], "every strip exists", QLatin1String(places[i].name));
         }
         m_buttons = m_strips->findChildren<QAbstractButton *>();

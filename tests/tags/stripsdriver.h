@@ -36,6 +36,14 @@ public:
         return true;
     }
 
+    // The strips are built when first shown; this builds them all now, still hidden,
+    // for a test that looks at every control.
+    void buildEveryStrip()
+    {
+        for (const QString &name : TagStrips::stripNames())
+            strips.strip(name);
+    }
+
     template<class T = QWidget>
     T *widget(const QString &name) const
     {

@@ -67,6 +67,13 @@ void KeyboardTest::tabOrder_data()
                                 << QStringList{"litext", "lino", "licancel", "liok", "liplus"};
     QTest::newRow("stand-alone items") << QStringList{"SpeedButton10", "SpeedButton23"}
                                        << QStringList{"litext2", "lino2", "liplus2", "licancel2", "liok2"};
+    // Tab goes through the strips in the layout's order, whatever the order they were first opened in.
+    const QStringList twoPanels{"Separator1", "Separator2", "cssname", "csscancel", "cssok", "ahref", "atitle",
+                                "atext",      "aclass",     "atarget", "acancel",   "aok",   "Separator1"};
+    QTest::newRow("two panels opened in the layout's order")
+        << QStringList{"SpeedButton10", "SpeedButton12", "SpeedButton11"} << twoPanels;
+    QTest::newRow("two panels opened the other way round")
+        << QStringList{"SpeedButton10", "SpeedButton11", "SpeedButton12"} << twoPanels;
 }
 
 void KeyboardTest::tabOrder()
@@ -117,6 +124,7 @@ void KeyboardTest::focusedPushButtonsTakeEnterAndSpace()
 
     StripsDriver driver;
     QVERIFY(showActive(driver.window));
+    driver.buildEveryStrip();
     const QList<QPushButton *> buttons = driver.strips.findChildren<QPushButton *>();
     QCOMPARE(buttons.size(), 37);
     for (QPushButton *button : buttons) {
@@ -133,10 +141,13 @@ void KeyboardTest::focusedPushButtonsTakeEnterAndSpace()
 void KeyboardTest::everyFieldHasItsLabelAsBuddy()
 {
     StripsDriver driver;
+    driver.buildEveryStrip();
     const QList<QLabel *> labels = driver.strips.findChildren<QLabel *>();
+    int checked = 0;
     for (const QLineEdit *field : driver.strips.findChildren<QLineEdit *>()) {
         if (field->parentWidget()->objectName() == "Fragments")
             continue;
+        ++checked;
         const auto label = std::find_if(labels.cbegin(), labels.cend(),
                                         [&](const QLabel *l) { return l->buddy() == field; });
         QVERIFY2(label != labels.cend(), qPrintable(field->objectName()));
@@ -144,6 +155,7 @@ void KeyboardTest::everyFieldHasItsLabelAsBuddy()
         QVERIFY2((*label)->geometry().right() < field->x(), qPrintable(field->objectName()));
         QVERIFY2(qAbs((*label)->y() - field->y()) <= 3, qPrintable(field->objectName()));
     }
+    QCOMPARE(checked, 25);
 }
 
 QTEST_MAIN(KeyboardTest)

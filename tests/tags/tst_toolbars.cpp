@@ -25,6 +25,7 @@ private slots:
     void stripsAreNamed();
     void contextMenuIsLeftToTheWindow_data();
     void contextMenuIsLeftToTheWindow();
+    void stripsAreBuiltWhenFirstShown();
 };
 
 // The face each structural pair offers: the name of the button under the pointer.
@@ -140,6 +141,7 @@ void ToolbarsTest::stripsSpanTheWidth()
 void ToolbarsTest::pictureButtonsAreNamedAndTakeNoFocus()
 {
     StripsDriver driver;
+    driver.buildEveryStrip();
     const QList<QToolButton *> buttons = driver.strips.findChildren<QToolButton *>();
     QCOMPARE(buttons.size(), 24);
     for (const QToolButton *button : buttons) {
@@ -154,8 +156,9 @@ void ToolbarsTest::pictureButtonsAreNamedAndTakeNoFocus()
 void ToolbarsTest::pictureButtonsShowTheirPictures()
 {
     StripsDriver driver;
+    driver.buildEveryStrip();
     const QList<QToolButton *> buttons = driver.strips.findChildren<QToolButton *>();
-    QVERIFY(!buttons.isEmpty());
+    QCOMPARE(buttons.size(), 24);
     for (const QToolButton *button : buttons)
         QVERIFY2(!button->icon().pixmap(button->iconSize()).isNull(), qPrintable(button->objectName()));
 }
@@ -201,6 +204,7 @@ void ToolbarsTest::noVisibleButtonIsCovered()
 void ToolbarsTest::stripsAreNamed()
 {
     StripsDriver driver;
+    driver.buildEveryStrip();
     QStringList names;
     for (const QWidget *strip : driver.strips.findChildren<QWidget *>(QRegularExpression(u"^(Panel|Options)\\d+$"_s)))
         names << strip->accessibleName();
@@ -230,12 +234,37 @@ void ToolbarsTest::contextMenuIsLeftToTheWindow()
         void contextMenuEvent(QContextMenuEvent *) override { ++menus; }
     } window;
     auto *strips = new TagStrips(&window);
+    strips->strip(u"Options1"_s);
     QWidget *target = strips->findChild<QWidget *>(control);
     QVERIFY(target);
 
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(1, 1), target->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(target, &event);
     QCOMPARE(window.menus, 1);
+}
+
+// A new window builds only what it shows; each strip comes when first shown, the fragments
+// when first written.
+void ToolbarsTest::stripsAreBuiltWhenFirstShown()
+{
+    StripsDriver driver;
+    driver.window.show();
+    const auto built = [&driver] {
+        QStringList names;
+        for (const QWidget *strip : driver.strips.findChildren<QWidget *>(
+                 QRegularExpression(u"^(Panel2|Options\\d+|Fragments)$"_s), Qt::FindDirectChildrenOnly))
+            names << strip->objectName();
+        names.sort();
+        return names;
+    };
+    QCOMPARE(built(), QStringList());
+    QVERIFY(driver.run({"SpeedButton10", "SpeedButton14"}));
+    QCOMPARE(built(), (QStringList{"Options3", "Panel2"}));
+    QVERIFY(driver.run({"bcancel", "SpeedButton11", "acancel"}));
+    QCOMPARE(built(), (QStringList{"Options1", "Options3", "Panel2"}));
+    QVERIFY(driver.run({"SpeedButton24"}));
+    QCOMPARE(built(), (QStringList{"Fragments", "Options1", "Options3", "Panel2"}));
+    QCOMPARE(driver.insertions(), QStringList{"<br>"});
 }
 
 QTEST_MAIN(ToolbarsTest)
