@@ -172,28 +172,50 @@ void removeSelectedText(QTextCursor &cursor)
     cursor.endEditBlock();
 }
 
+bool MarkReader::continuesLine(const QTextBlock &block)
+{
+    const int format = block.blockFormatIndex();
+    if (format != lastFormat) {
+        auto known = marked.constFind(format);
+        if (known == marked.cend())
+            known = marked.insert(format, LineSegments::continuesLine(block));
+        lastFormat = format;
+        lastMarked = *known;
+    }
+    return lastMarked;
+}
+
 QString text(const QTextDocument &document, int from, int to)
 {
+    const QTextBlock first = document.findBlock(from);
+    const QTextBlock last = document.findBlock(to);
+    MarkReader marks;
+    QList<int> breaks;
+    for (QTextBlock block = first; block.isValid() && block != last;) {
+        block = block.next();
+        if (marks.continuesLine(block))
+            breaks.append(block.position() - 1 - from);
+    }
+    if (from == 0 && to >= document.characterCount() - 1)
+        return without(document.toRawText(), breaks);
     QTextCursor cursor(const_cast<QTextDocument *>(&document));
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
-    QList<int> breaks;
-    for (QTextBlock block = document.findBlock(from).next(); block.isValid() && block.position() <= to; block = block.next()) {
-        if (continuesLine(block))
-            breaks.append(block.position() - 1 - from);
-    }
     return without(cursor.selectedText(), breaks);
 }
 
 int documentPosition(const QTextDocument &document, qsizetype textPosition)
 {
+    MarkReader marks;
     qsizetype held = 0;
+    qsizetype start = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (continuesLine(block))
+        if (marks.continuesLine(block))
             ++held;
-        const qsizetype start = block.position() - held;
-        if (textPosition <= start + block.length() - 1)
+        const qsizetype end = start - held + block.length() - 1;
+        if (textPosition <= end)
             return int(textPosition + held);
+        start += block.length();
     }
     return document.characterCount() - 1;
 }
@@ -201,9 +223,10 @@ int documentPosition(const QTextDocument &document, qsizetype textPosition)
 qsizetype textPosition(const QTextDocument &document, int documentPosition)
 {
     const QTextBlock at = document.findBlock(documentPosition);
+    MarkReader marks;
     qsizetype held = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (continuesLine(block))
+        if (marks.continuesLine(block))
             ++held;
         if (block == at)
             break;
@@ -214,9 +237,10 @@ qsizetype textPosition(const QTextDocument &document, int documentPosition)
 int lineNumber(const QTextBlock &block)
 {
     const QTextBlock start = lineStart(block);
+    MarkReader marks;
     int line = 0;
     for (QTextBlock each = start.document()->begin(); each != start; each = each.next()) {
-        if (!continuesLine(each.next()))
+        if (!marks.continuesLine(each.next()))
             ++line;
     }
     return line;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QTextBlock>
 
@@ -41,6 +42,19 @@ void removeSelectedText(QTextCursor &cursor);
 
 // The format of a block after a break the user typed in it.
 QTextBlockFormat withoutMark(QTextBlockFormat format);
+
+// continuesLine() for many blocks in a row: blocks share their formats, so
+// each format is looked at once.
+class MarkReader
+{
+public:
+    bool continuesLine(const QTextBlock &block);
+
+private:
+    QHash<int, bool> marked;
+    int lastFormat = -1;
+    bool lastMarked = false;
+};
 
 // The document's text between two positions, without the held breaks.
 QString text(const QTextDocument &document, int from, int to);

@@ -224,9 +224,10 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     if (!last.isValid())
         last = doc->lastBlock();
     const bool inOneBlock = first == last && doc->blockCount() == blockCount;
-    bool pieces = false;
-    for (QTextBlock each = first; each.isValid() && !pieces; each = each.next()) {
-        pieces = isPiece(each);
+    LineSegments::MarkReader marks;
+    bool pieces = marks.continuesLine(first) || LineSegments::continuedByNext(last);
+    for (QTextBlock each = first.next(); each.isValid() && !pieces; each = each.next()) {
+        pieces = marks.continuesLine(each);
         if (each == last)
             break;
     }
