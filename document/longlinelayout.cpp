@@ -226,10 +226,9 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     const bool inOneBlock = first == last && doc->blockCount() == blockCount;
     LineSegments::MarkReader marks;
     bool pieces = marks.continuesLine(first) || LineSegments::continuedByNext(last);
-    for (QTextBlock each = first.next(); each.isValid() && !pieces; each = each.next()) {
+    for (QTextBlock each = first; each != last && !pieces;) {
+        each = each.next();
         pieces = marks.continuesLine(each);
-        if (each == last)
-            break;
     }
     // Plain lines, and changes of the block count, go through the plain layout
     // first: it lays out no block then, it only keeps its count.
@@ -244,6 +243,8 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     constexpr int eager = 8;
     const int rows = doc->lineCount();
     int laid = 0;
+    QTextBlock relaid;
+    bool waiting = false;
     for (QTextBlock each = first; each.isValid(); each = each.next()) {
         if (each.position() > last.position()) {
             // A line's first block keeps its rows; a later piece keeps them where it still starts.
@@ -261,12 +262,23 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         }
         if (laid == eager || (LineSegments::continuesLine(each) && !laidOut(each.previous()))) {
             forget(each, last);
+            waiting = true;
             break;
         }
         layOut(each);
         ++laid;
+        relaid = each;
     }
-    if (doc->lineCount() != rows)
+    // Where rows moved below, everything shown is painted again; else only
+    // the pieces laid out again, and the one their last row may be drawn in.
+    if (doc->lineCount() != rows || !inOneBlock || waiting) {
         emit documentSizeChanged(documentSize());
-    emit update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
+        emit update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
+        return;
+    }
+    for (QTextBlock each = first; each.isValid(); each = each.next()) {
+        emit updateBlock(each);
+        if (each == relaid.next() || !relaid.isValid())
+            break;
+    }
 }
