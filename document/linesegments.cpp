@@ -63,6 +63,11 @@ bool continuedByNext(const QTextBlock &block)
     return continuesLine(block.next());
 }
 
+bool isPiece(const QTextBlock &block)
+{
+    return continuesLine(block) || continuedByNext(block);
+}
+
 QTextBlock lineStart(QTextBlock block)
 {
     while (continuesLine(block))
@@ -133,7 +138,7 @@ void settle(QTextCursor &cursor, int from, int to)
         const QTextBlock start = document->findBlock(from);
         for (QTextBlock each = start.previous().isValid() ? start.previous() : start;
              each.isValid() && each.position() <= to + 1 && !dropped; each = each.next()) {
-            if (each.length() > 1 || !(continuesLine(each) || continuedByNext(each)))
+            if (each.length() > 1 || !isPiece(each))
                 continue;
             // An empty block goes with the break after it, and the next keeps its own format;
             // after an empty first piece, the next piece starts the line.

@@ -22,6 +22,8 @@ constexpr int pieceLength = 1024;
 bool continuesLine(const QTextBlock &block);
 // Whether the next block continues this block's line.
 bool continuedByNext(const QTextBlock &block);
+// Whether the block is one of several pieces of a line.
+bool isPiece(const QTextBlock &block);
 // The first block of the line the block is part of.
 QTextBlock lineStart(QTextBlock block);
 // The last block of the line the block is part of.

@@ -13,11 +13,6 @@
 
 namespace {
 
-bool isPiece(const QTextBlock &block)
-{
-    return LineSegments::continuesLine(block) || LineSegments::continuedByNext(block);
-}
-
 bool laidOut(const QTextBlock &block)
 {
     return block.layout()->lineCount() > 0;
@@ -183,7 +178,7 @@ void LongLineLayout::layOutNow(const QTextBlock &block) const
 
 QRectF LongLineLayout::blockBoundingRect(const QTextBlock &block) const
 {
-    if (!block.isValid() || !isPiece(block))
+    if (!block.isValid() || !LineSegments::isPiece(block))
         return QPlainTextDocumentLayout::blockBoundingRect(block);
     // Far into a line not shown yet, a piece is only guessed at: the editor
     // sizes its scroll bar from the end of the text. Where the caret is, it is laid out.

@@ -7,14 +7,11 @@
 #include <QKeyEvent>
 #include <QTextCursor>
 
+#include <algorithm>
+
 namespace PieceKeys {
 
 namespace {
-
-bool isPiece(const QTextBlock &block)
-{
-    return LineSegments::continuesLine(block) || LineSegments::continuedByNext(block);
-}
 
 bool matchesAny(const QKeyEvent *event, std::initializer_list<QKeySequence::StandardKey> keys)
 {
@@ -60,6 +57,7 @@ bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEve
     const Rows::Part part = Rows::partAt(layout, cursor.position());
     const Rows::Part first = Rows::firstOf(layout, part);
     const Rows::Part last = Rows::lastOf(layout, part);
+    using LineSegments::isPiece;
     if (!isPiece(first.block) && !isPiece(last.block) && !isPiece(cursor.block().previous())
         && !isPiece(cursor.block().next()))
         return false;

@@ -12,8 +12,8 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QStyleHints>
 #include <QPainter>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -227,7 +227,7 @@ void SourceEditor::settleAtCaret()
     const QTextBlock block = textCursor().block();
     const auto needsCare = [](const QTextBlock &each) {
         return each.length() - 1 > LineSegments::longBlock
-            || (each.length() == 1 && (LineSegments::continuesLine(each) || LineSegments::continuedByNext(each)));
+            || (each.length() == 1 && LineSegments::isPiece(each));
     };
     if (!needsCare(block) && !needsCare(block.previous()) && !needsCare(block.next()))
         return;
@@ -289,7 +289,9 @@ void SourceEditor::mendClick(const QPointF &point, Click click)
     const Rows::Part part = Rows::partAt(layout, hit.position());
     const Rows::Part first = Rows::firstOf(layout, part);
     const Rows::Part last = Rows::lastOf(layout, part);
-    if (first.block == last.block && click != Click::Line)
+    // Qt's own answer stands on a row of one block, and a third click on a line of one block.
+    const bool onePiece = click == Click::Line ? !LineSegments::isPiece(hit.block()) : first.block == last.block;
+    if (onePiece)
         return;
     QTextCursor cursor = textCursor();
     const int position = Rows::positionAt(layout, part, point.x() - contentOffset().x());
