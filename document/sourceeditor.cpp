@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -310,8 +311,13 @@ void SourceEditor::mendClick(const QPointF &point, Click click)
         break;
     }
     }
-    if (cursor != textCursor())
-        setTextCursor(cursor);
+    if (cursor == textCursor())
+        return;
+    // The line's end may be far below: a click selects, it does not scroll.
+    const int shown = verticalScrollBar()->value();
+    setTextCursor(cursor);
+    if (click == Click::Line)
+        verticalScrollBar()->setValue(shown);
 }
 
 void SourceEditor::mousePressEvent(QMouseEvent *event)
