@@ -2,9 +2,11 @@
 #include "ui_mdiedit.h"
 
 #include "documentbuilder.h"
+#include "documentencoding.h"
 #include "documentloader.h"
 #include "errorbox.h"
 #include "filedialogs.h"
+#include "filestamp.h"
 #include "replacequestion.h"
 #include "sourceeditor.h"
 #include "textfile.h"
@@ -22,6 +24,8 @@ TEditForm::TEditForm(QWidget *parent)
     : QWidget(parent)
     , FilePath(UntitledName())
     , ui(std::make_unique<Ui::TEditForm>())
+    , encoding(std::make_unique<DocumentEncoding>())
+    , diskStamp(std::make_unique<FileStamp>())
 {
     ui->setupUi(this);
     // The menus live in the layout, but they are shown only merged into the frame's menu bar.
@@ -81,8 +85,8 @@ void TEditForm::LoadFile(const QString &path)
         bindTo(path);
     partlyShownFile = result.status == LoadResult::Cut ? path : QString();
     if (result.hasText())
-        encoding.afterRead(result.encoding, result.bom, result.declared);
-    diskStamp = result.status != LoadResult::Failed ? result.stamp : FileStamp();
+        encoding->afterRead(result.encoding, result.bom, result.declared);
+    *diskStamp = result.status != LoadResult::Failed ? result.stamp : FileStamp();
     if (result.status != LoadResult::Ok)
         showError(this, result.error);
     if (!result.notice.isEmpty())
@@ -92,11 +96,11 @@ void TEditForm::LoadFile(const QString &path)
 bool TEditForm::SaveFile()
 {
     const QString text = ui->Editor->rawText();
-    const std::optional<DocumentEncoding::Target> target = encoding.forSave(text, this, FilePath);
+    const std::optional<DocumentEncoding::Target> target = encoding->forSave(text, this, FilePath);
     if (!target)
         return false;
     const TextFile::SaveResult result = TextFile::save(FilePath, text, target->encoding, target->bom,
-                                                       [this] { return mayWriteOver(this, diskStamp, FilePath); });
+                                                       [this] { return mayWriteOver(this, *diskStamp, FilePath); });
     if (result.status == TextFile::SaveResult::Refused) {
         const TextFile::Unencodable &character = result.unencodable;
         ui->Editor->selectCharacter(character.position, character.length);
@@ -110,8 +114,8 @@ bool TEditForm::SaveFile()
         showError(this, result.error);
         return false;
     }
-    encoding.afterSave(*target);
-    diskStamp = FileStamp::ofWritten(FilePath, result.written);
+    encoding->afterSave(*target);
+    *diskStamp = FileStamp::ofWritten(FilePath, result.written);
     ui->Editor->document()->setModified(false);
     return true;
 }

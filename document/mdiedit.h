@@ -1,12 +1,11 @@
 #pragma once
 
-#include "documentencoding.h"
-#include "filestamp.h"
-
 #include <QWidget>
 
 #include <memory>
 
+class DocumentEncoding;
+class FileStamp;
 class SaveDialog;
 namespace Ui { class TEditForm; }
 
@@ -100,11 +99,11 @@ private:
     SaveDialog *SaveFileDialog = nullptr;
     SaveDialog *SaveDialog1 = nullptr;
     bool closeAgreed = false;
-    DocumentEncoding encoding;
+    std::unique_ptr<DocumentEncoding> encoding;
     // While a file loads into the window, which must not go away meanwhile.
     bool loading = false;
     // The file whose first part the unbound window shows: what Save as proposes.
     QString partlyShownFile;
     // The file as this window last read or wrote it.
-    FileStamp diskStamp;
+    std::unique_ptr<FileStamp> diskStamp;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filehelpers.h"
 #include "mdiedit.h"
 #include "testsupport.h"
 
@@ -15,25 +16,6 @@
 // "Мір" and a tag on two lines, and the bytes a save writes for it.
 inline const QString typedText = QStringLiteral("Мір\n<p>");
 inline const QByteArray typedBytes("\xcc\xb3\xf0\r\n<p>");
-
-inline bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// The file's bytes; empty also when it cannot be read, so check that it exists where it matters.
-inline QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Everything in a folder, hidden files included: a left-over temporary file shows here.
-inline QStringList folderEntries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // For each test function: a new scratch folder and a new document window on screen.
 inline bool freshWindow(std::unique_ptr<QTemporaryDir> &dir, std::unique_ptr<TEditForm> &form)

@@ -20,7 +20,7 @@ from load import make_file
 UNTITLED = "Без назовы"
 MIB = 1024 * 1024
 CUT_TEXT = "<p>Мір</p>\r\n"
-# As the loader estimates what a document costs, per byte of its file (memoryPerByte in document/textfile.h).
+# As the loader estimates what a document costs, per byte of its file (memoryPerByte in files/textfile.h).
 MEMORY_PER_BYTE = 13
 LARGE = 40 * MIB
 # The first document's address space grows by some 16 times its file, more with every thread's malloc

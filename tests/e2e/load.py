@@ -21,7 +21,7 @@ from program import Veskor
 LIVENESS = 300.0  # seconds; "responds at all", not "responds fast"
 MIB = 1024 * 1024
 LINE = "Ў лесе шумяць бярозы і клёны, а над імі плывуць аблокі."
-SIZE_LIMIT = 256 * MIB  # the largest file the program opens (sizeLimit in document/textfile.h)
+SIZE_LIMIT = 256 * MIB  # the largest file the program opens (sizeLimit in files/textfile.h)
 LONG_LINE_SIZE = 20 * MIB
 TYPED = "ж"
 

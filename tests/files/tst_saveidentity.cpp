@@ -1,4 +1,5 @@
-#include "testhelpers.h"
+#include "filehelpers.h"
+#include "testsupport.h"
 
 #include <QProcess>
 #include <QtTest>
