@@ -14,32 +14,8 @@
 #include "ui_secondtoolbar.h"
 #include "ui_styleblockstrip.h"
 #include "ui_tagfragments.h"
-#include "ui_tagstrips.h"
 #include "ui_underlineprompt.h"
 #include "ui_underlinetextstrip.h"
-
-TagStrips::TagStrips(QWidget *parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::TagStrips>())
-    , stack(mainToolbarHeight)
-{
-    ui->setupUi(this);
-    layoutWidth = width();
-    lowerOf = {{ui->SpeedButton2, ui->SpeedButton1}, {ui->SpeedButton4, ui->SpeedButton3},
-               {ui->SpeedButton8, ui->SpeedButton7}, {ui->SpeedButton6, ui->SpeedButton5},
-               {ui->SpeedButton10, ui->SpeedButton9}};
-    for (QWidget *upper : lowerOf.keys())
-        showUpper(upper, true);
-    layOutStrips();
-}
-
-TagStrips::~TagStrips() = default;
-
-struct TagStrips::NamedStrip
-{
-    const char *name;
-    QWidget *(*build)(TagStrips &strips);
-};
 
 // A strip's form adds its widgets to this one; the fragments are no strip.
 template<class Form, class Layout>
@@ -63,7 +39,7 @@ Ui::SecondToolbar &TagStrips::secondToolbar()
                         {form.SpeedButton16, form.SpeedButton15},
                         {form.SpeedButton18, form.SpeedButton17}});
         for (QWidget *upper : {form.SpeedButton14, form.SpeedButton16, form.SpeedButton18})
-            showUpper(upper, true);
+            showFace(upper, Face::Upper);
     }
     return form;
 }
@@ -90,41 +66,21 @@ Ui::TagFragments &TagStrips::fragments()
     return built(fragmentsForm, static_cast<QWidget *Ui_TagFragments::*>(nullptr));
 }
 
-const QList<TagStrips::NamedStrip> &TagStrips::namedStrips()
+void TagStrips::buildEveryStrip()
 {
-    static const QList<NamedStrip> strips{
-        {"Panel2", [](TagStrips &s) { return s.secondToolbar().Panel2; }},
-        {"Options2", [](TagStrips &s) { return s.styleBlockStrip().Options2; }},
-        {"Options1", [](TagStrips &s) { return s.anchorStrip().Options1; }},
-        {"Options3", [](TagStrips &s) { return s.boldPrompt().Options3; }},
-        {"Options4", [](TagStrips &s) { return s.boldTextStrip().Options4; }},
-        {"Options5", [](TagStrips &s) { return s.italicPrompt().Options5; }},
-        {"Options6", [](TagStrips &s) { return s.italicTextStrip().Options6; }},
-        {"Options7", [](TagStrips &s) { return s.underlinePrompt().Options7; }},
-        {"Options8", [](TagStrips &s) { return s.underlineTextStrip().Options8; }},
-        {"Options9", [](TagStrips &s) { return s.fontStrip().Options9; }},
-        {"Options10", [](TagStrips &s) { return s.linkStrip().Options10; }},
-        {"Options11", [](TagStrips &s) { return s.paragraphStrip().Options11; }},
-        {"Options12", [](TagStrips &s) { return s.listStrip().Options12; }},
-        {"Options13", [](TagStrips &s) { return s.listItemsStrip().Options13; }},
-        {"Options14", [](TagStrips &s) { return s.looseItemsStrip().Options14; }},
-    };
-    return strips;
-}
-
-QStringList TagStrips::stripNames()
-{
-    QStringList names;
-    for (const NamedStrip &strip : namedStrips())
-        names << QLatin1String(strip.name);
-    return names;
-}
-
-QWidget *TagStrips::strip(const QString &name)
-{
-    for (const NamedStrip &strip : namedStrips()) {
-        if (name == QLatin1String(strip.name))
-            return strip.build(*this);
-    }
-    return nullptr;
+    secondToolbar();
+    styleBlockStrip();
+    anchorStrip();
+    boldPrompt();
+    boldTextStrip();
+    italicPrompt();
+    italicTextStrip();
+    underlinePrompt();
+    underlineTextStrip();
+    fontStrip();
+    linkStrip();
+    paragraphStrip();
+    listStrip();
+    listItemsStrip();
+    looseItemsStrip();
 }
