@@ -1,5 +1,7 @@
 #include "tagstrips.h"
 
+#include <QLineEdit>
+
 #include "ui_boldprompt.h"
 #include "ui_boldtextstrip.h"
 #include "ui_italicprompt.h"
@@ -52,10 +54,13 @@ void TagStrips::insertPairFromPrompt(const Emphasis &kind)
     hideStrip(kind.prompt(*this));
 }
 
+// The user asked for the field: it takes the focus, unlike a panel shown from the toolbar.
 void TagStrips::askForText(const Emphasis &kind)
 {
     hideStrip(kind.prompt(*this));
-    showStrip(kind.textPanel(*this).strip);
+    const Panel panel = kind.textPanel(*this);
+    showStrip(panel.strip);
+    panel.emptied.first()->setFocus();
 }
 
 void TagStrips::insertPairWithText(const Emphasis &kind)

@@ -20,6 +20,8 @@
 #include "ui_underlinetextstrip.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
 
 TagStrips::TagStrips(QWidget *parent)
     : QWidget(parent)
@@ -58,8 +60,9 @@ void TagStrips::InsertComposed(const Fields &fields)
 }
 
 // A strip is hidden until shown, and stands where the layout puts it until the stack moves it.
-void TagStrips::addStrip(QWidget *strip)
+void TagStrips::addStrip(QWidget *strip, QPushButton *writing, QPushButton *cancel)
 {
+    bindKeys(strip, writing, cancel);
     stack.add(strip->y(), strip->height());
     QList<QWidget *> &order = tabStops[strip->y()];
     // A form's widgets follow one another in the chain, in the form's Tab order.
@@ -71,6 +74,17 @@ void TagStrips::addStrip(QWidget *strip)
     strips << strip;
     chainFocus();
     layOutStrips();
+}
+
+void TagStrips::bindKeys(QWidget *strip, QPushButton *writing, QPushButton *cancel)
+{
+    if (writing) {
+        // Return and the keypad's Enter alike.
+        for (QLineEdit *field : strip->findChildren<QLineEdit *>())
+            connect(field, &QLineEdit::returnPressed, writing, &QAbstractButton::click);
+    }
+    if (cancel)
+        new QShortcut(QKeySequence::Cancel, strip, cancel, &QAbstractButton::click, Qt::WidgetWithChildrenShortcut);
 }
 
 void TagStrips::chainFocus()

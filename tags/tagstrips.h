@@ -10,6 +10,7 @@
 #include <memory>
 
 class QLineEdit;
+class QPushButton;
 
 namespace Ui {
 class TagStrips;
@@ -40,6 +41,10 @@ class TagFragments;
 // of its own (strips/*.ui) that adds it to this widget at its place in the whole
 // layout; it is built the first time it is shown, and the fragments the first
 // time one is read, so that a new window costs only what it shows.
+//
+// In a strip, Enter in a field presses the strip's writing button ("Гатова",
+// or "Уставіць" of a prompt) and Esc its "Скасаваць"; a focused button takes
+// Enter itself.
 //
 // The strips know nothing of the document. A button either changes the strips
 // (shows a panel, swaps a button's face), or says what to write: a line to
@@ -240,9 +245,12 @@ private:
     Ui::LooseItemsStrip &looseItemsStrip();
     Ui::TagFragments &fragments();
 
+    // writing: the button Enter in the strip's fields presses; cancel: the one Esc presses.
     template<class Form, class Layout>
-    Form &built(std::unique_ptr<Form> &form, QWidget *Layout::*strip);
-    void addStrip(QWidget *strip);
+    Form &built(std::unique_ptr<Form> &form, QWidget *Layout::*strip, QPushButton *Layout::*writing = nullptr,
+                QPushButton *Layout::*cancel = nullptr);
+    void addStrip(QWidget *strip, QPushButton *writing, QPushButton *cancel);
+    static void bindKeys(QWidget *strip, QPushButton *writing, QPushButton *cancel);
     // Tab goes through the strips in the layout's order, whatever the order they were built in.
     void chainFocus();
 
