@@ -123,7 +123,8 @@ void ToolbarKeysTest::everyButtonHasItsKey()
     for (const QAbstractButton *button : buttons) {
         QVERIFY2(!button->shortcut().isEmpty(), qPrintable(button->objectName()));
         QCOMPARE(button->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(button->toolTip(), QString());
+        QVERIFY2(button->toolTip().endsWith(" ("_L1 + button->shortcut().toString(QKeySequence::NativeText) + u')'),
+                 qPrintable(button->toolTip()));
         byKey[button->shortcut().toString()] << button->objectName();
     }
     QCOMPARE(byKey.size(), 16);
