@@ -12,8 +12,10 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,6 +26,20 @@ TFrameForm::TFrameForm(QWidget *parent)
 {
     ui->setupUi(this);
     setAcceptDrops(true);
+    // F10 opens the first menu, as in other desktop programs; the arrows go on from there, Esc leaves.
+    connect(new QShortcut(Qt::Key_F10, this), &QShortcut::activated, this, [this] {
+        const QList<QAction *> menus = ui->MainMenu1->actions();
+        if (menus.isEmpty())
+            return;
+        ui->MainMenu1->setActiveAction(menus.constFirst());
+        // Its first command lit, so that Enter takes it and the arrows start from it.
+        QMenu *first = menus.constFirst()->menu();
+        const QList<QAction *> commands = first->actions();
+        const auto command = std::find_if(commands.cbegin(), commands.cend(),
+                                          [](const QAction *a) { return !a->isSeparator() && a->isEnabled(); });
+        if (command != commands.cend())
+            first->setActiveAction(*command);
+    });
     // The layout's size is the outer one, centred on the screen.
     QRect outer(QPoint(), size());
     if (const QScreen *screen = this->screen())
