@@ -279,19 +279,23 @@ SaveDialog &TEditForm::ensureSaveDialog1()
     return *SaveDialog1;
 }
 
-TEditForm::EditState TEditForm::applyEnablingRule()
+TEditForm::EditState TEditForm::editState() const
 {
     const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
-    const EditState state{clipboard && clipboard->hasText(), ui->Editor->hasSelection()};
+    return {clipboard && clipboard->hasText(), ui->Editor->hasSelection()};
+}
+
+void TEditForm::enableContextItems(const EditState &state)
+{
     ui->Paste2->setEnabled(state.clipboardHasText);
     ui->Cut2->setEnabled(state.hasSelection);
     ui->Copy2->setEnabled(state.hasSelection);
-    return state;
 }
 
 void TEditForm::Edit1Popup()
 {
-    const EditState state = applyEnablingRule();
+    const EditState state = editState();
+    enableContextItems(state);
     ui->Paste1->setEnabled(state.clipboardHasText);
     ui->Cut1->setEnabled(state.hasSelection);
     ui->Copy1->setEnabled(state.hasSelection);
@@ -306,39 +310,49 @@ void TEditForm::Edit1Closed()
         action->setEnabled(true);
 }
 
+// Each command runs the enabling rule first and acts on what the rule saw.
+
 void TEditForm::Cut1Click()
 {
-    if (applyEnablingRule().hasSelection)
+    const EditState state = editState();
+    enableContextItems(state);
+    if (state.hasSelection)
         ui->Editor->cutSelection();
 }
 
 void TEditForm::Copy1Click()
 {
-    if (applyEnablingRule().hasSelection)
+    const EditState state = editState();
+    enableContextItems(state);
+    if (state.hasSelection)
         ui->Editor->copySelection();
 }
 
 void TEditForm::Paste1Click()
 {
-    if (applyEnablingRule().clipboardHasText)
+    const EditState state = editState();
+    enableContextItems(state);
+    if (state.clipboardHasText)
         ui->Editor->pasteClipboard();
 }
 
 void TEditForm::Delete1Click()
 {
-    if (applyEnablingRule().hasSelection)
+    const EditState state = editState();
+    enableContextItems(state);
+    if (state.hasSelection)
         ui->Editor->deleteSelection();
 }
 
 void TEditForm::SelectAll1Click()
 {
-    applyEnablingRule();
+    enableContextItems(editState());
     ui->Editor->selectAll();
 }
 
 void TEditForm::Clear1Click()
 {
-    applyEnablingRule();
+    enableContextItems(editState());
     ui->Editor->selectAll();
     ui->Editor->deleteSelection();
 }
