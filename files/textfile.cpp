@@ -132,13 +132,12 @@ TextFile::ReadResult TextFile::read(const QString &path)
     result.text = std::move(decoded.text);
     result.encoding = decoded.encoding;
     result.bom = decoded.bom;
-    result.declared = PageEncoding::declaredIn(result.text);
+    result.declared = decoded.declared;
     if (decoded.malformedAt >= 0)
         result.notice = malformedNotice(path, bytes, decoded.malformedAt, decoded.malformedUnderBom);
-    const qsizetype nul = bytes.indexOf('\0');
-    result.status = nul < 0 ? ReadResult::Ok : ReadResult::Cut;
-    if (nul >= 0)
-        result.error = cutMessage(path, nul, bytes.size() - nul);
+    result.status = decoded.nulAt < 0 ? ReadResult::Ok : ReadResult::Cut;
+    if (decoded.nulAt >= 0)
+        result.error = cutMessage(path, decoded.nulAt, bytes.size() - decoded.nulAt);
     return result;
 }
 
@@ -147,11 +146,6 @@ QString TextFile::outOfMemoryError(const QString &path, qint64 size)
     return readError(path, QStringLiteral("не хапіла памяці: файлу трэба каля %1 МБ; %2")
                                .arg(megabytesUp(memoryNeeded(size)))
                                .arg(memoryAdvice()));
-}
-
-TextFile::WriteResult TextFile::write(const QString &path, const QByteArray &bytes)
-{
-    return FileWriter::write(path, bytes);
 }
 
 TextFile::SaveResult TextFile::save(const QString &path, QStringView text, PageEncoding::Encoding encoding, bool bom,
@@ -171,7 +165,7 @@ TextFile::SaveResult TextFile::save(const QString &path, QStringView text, PageE
         result.status = SaveResult::Kept;
         return result;
     }
-    const WriteResult written = write(path, encoded.bytes);
+    const FileWriter::Result written = FileWriter::write(path, encoded.bytes);
     result.status = written.ok ? SaveResult::Saved : SaveResult::Failed;
     result.error = written.error;
     if (written.ok)

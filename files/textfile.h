@@ -64,16 +64,6 @@ ReadResult read(const QString &path);
 // The error of a read whose document ran out of memory after all.
 QString outOfMemoryError(const QString &path, qint64 size);
 
-struct WriteResult
-{
-    bool ok = false;
-    QString error; // Belarusian, names the path and the reason; empty when ok
-};
-
-// Writes the file so that it stays what it was (links, owner, mode, ACL,
-// attributes; see FileWriter): on any failure the old content stays whole.
-WriteResult write(const QString &path, const QByteArray &bytes);
-
 // The first character of a text that the file format cannot hold.
 struct Unencodable
 {
