@@ -10,8 +10,9 @@ class QWidget;
 struct DocumentLook;
 
 // A file made into a document: what the read found out, and the document when it succeeded.
-struct LoadResult : TextFile::ReadOutcome
+struct LoadResult
 {
+    TextFile::ReadResult read; // its text is in the document
     // Set when the read has a text (Ok or Cut); belongs to the calling thread and has no layout yet.
     std::unique_ptr<QTextDocument> document;
     // The file as it was just before the read, so that a change made while it was read shows later.

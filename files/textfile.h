@@ -31,8 +31,8 @@ using Encoded = PageEncoding::Encoded;
 // The text as Windows-1251, the encoding of a new document.
 Encoded encode(QStringView text);
 
-// What a read found out, apart from the text.
-struct ReadOutcome
+// What a read gives: the text, and what it found out about the file.
+struct ReadResult
 {
     enum Status {
         Ok,
@@ -48,12 +48,9 @@ struct ReadOutcome
     std::optional<PageEncoding::Encoding> declared;
     QString notice; // Belarusian: what the user must know about a file read all the same
 
-    bool hasText() const { return status == Ok || status == Cut; }
-};
-
-struct ReadResult : ReadOutcome
-{
     QString text; // the decoded text when hasText()
+
+    bool hasText() const { return status == Ok || status == Cut; }
 };
 
 // Runs in any thread: a document window calls it through loadDocument, on a

@@ -121,15 +121,15 @@ void LoadingTest::failedLoadKeepsTheText()
     QTest::keyClicks(editor(), u"x"_s);
 
     const LoadResult result = loadDocument(dir->filePath(name), DocumentLook::of(*editor()->document()), editor()->viewport());
-    QCOMPARE(result.status, status);
-    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(result.read.status, status);
+    QVERIFY(!result.read.error.isEmpty());
     QVERIFY(!result.document);
 
     QString message;
     ModalScript driver;
     driver.onMessageBox(readAndAccept(message));
     RUN_ANSWERED(form->LoadFile(dir->filePath(name)), driver);
-    QCOMPARE(message, result.error);
+    QCOMPARE(message, result.read.error);
     QCOMPARE(text(), u"xkept\n"_s);
     QVERIFY(editor()->document()->isUndoAvailable());
 }
