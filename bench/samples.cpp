@@ -88,5 +88,5 @@ QString Samples::minifiedPage(qsizetype bytes)
 
 bool Samples::writeDocument(const QString &path, const QString &text)
 {
-    return FileWriter::write(path, TextFile::encode(text).bytes).ok;
+    return FileWriter::write(path, PageEncoding::encode(text, PageEncoding::Encoding::Windows1251).bytes).ok;
 }

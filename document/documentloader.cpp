@@ -19,7 +19,7 @@ namespace {
 // A load shorter than this shows no progress, so that no bar flashes by.
 constexpr int progressDelayMs = 300;
 
-FileReader reader = TextFile::read;
+LoaderTestSeam::FileReader reader = TextFile::read;
 
 }
 
@@ -77,7 +77,7 @@ LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *
     return result;
 }
 
-void setFileReader(FileReader read)
+void LoaderTestSeam::setFileReader(FileReader read)
 {
     reader = read ? read : TextFile::read;
 }

@@ -25,8 +25,10 @@ struct LoadResult
 // progressArea. Returns when the worker is done, even if the loop was told to quit.
 LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *progressArea);
 
-// The read that loadDocument runs on its worker: TextFile::read, unless a test
-// puts one in its place that takes its time or runs out of memory (nullptr
-// restores it).
+// A seam for tests only: the read that loadDocument runs on its worker is
+// TextFile::read, unless a test puts one in its place that takes its time or
+// runs out of memory, which no real file does on cue (nullptr restores it).
+namespace LoaderTestSeam {
 using FileReader = TextFile::ReadResult (*)(const QString &path);
 void setFileReader(FileReader read);
+}

@@ -73,16 +73,6 @@ QString malformedNotice(const QString &path, QByteArrayView bytes, qsizetype at,
 
 }
 
-QString TextFile::decode(QByteArrayView bytes)
-{
-    return PageEncoding::decode(bytes).text;
-}
-
-TextFile::Encoded TextFile::encode(QStringView text)
-{
-    return PageEncoding::encode(text, PageEncoding::Encoding::Windows1251);
-}
-
 TextFile::ReadResult TextFile::read(const QString &path)
 {
     ReadResult result;
@@ -152,7 +142,7 @@ TextFile::SaveResult TextFile::save(const QString &path, QStringView text, PageE
                                     const std::function<bool()> &mayWrite)
 {
     SaveResult result;
-    const Encoded encoded = PageEncoding::encode(text, encoding, bom);
+    const PageEncoding::Encoded encoded = PageEncoding::encode(text, encoding, bom);
     if (encoded.unencodableCount > 0) {
         const qsizetype at = encoded.firstUnencodable;
         const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();

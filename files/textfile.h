@@ -23,14 +23,6 @@ constexpr qint64 memoryPerByte = 13;
 // Files above this are refused: 256 MiB is already some 3.3 GiB of working set.
 constexpr qint64 sizeLimit = qint64(256) * 1024 * 1024;
 
-// Bytes up to the first NUL as text, in the encoding a reading finds for them.
-QString decode(QByteArrayView bytes);
-
-using Encoded = PageEncoding::Encoded;
-
-// The text as Windows-1251, the encoding of a new document.
-Encoded encode(QStringView text);
-
 // What a read gives: the text, and what it found out about the file.
 struct ReadResult
 {

@@ -50,7 +50,7 @@ void LoadingTest::init()
 
 void LoadingTest::cleanup()
 {
-    setFileReader(nullptr);
+    LoaderTestSeam::setFileReader(nullptr);
     form.reset();
     dir.reset();
 }
@@ -138,7 +138,7 @@ void LoadingTest::slowLoadShowsProgressAndKeepsTheWindow()
 {
     // The read waits until the test lets it go, so the load lasts exactly as long as the test needs.
     static QSemaphore readMayGo;
-    setFileReader([](const QString &path) {
+    LoaderTestSeam::setFileReader([](const QString &path) {
         readMayGo.acquire();
         return TextFile::read(path);
     });
@@ -175,7 +175,7 @@ void LoadingTest::slowLoadShowsProgressAndKeepsTheWindow()
 void LoadingTest::memoryRunningOutIsReported()
 {
     // As when the estimate before the read fell short of what the document took.
-    setFileReader([](const QString &) -> TextFile::ReadResult { throw std::bad_alloc(); });
+    LoaderTestSeam::setFileReader([](const QString &) -> TextFile::ReadResult { throw std::bad_alloc(); });
     TEditForm other;
     other.editor()->loadText(u"other\n"_s);
     typeText(other.editor(), u"x"_s);
