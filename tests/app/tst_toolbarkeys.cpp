@@ -2,7 +2,6 @@
 #include "mdiedit.h"
 #include "sourceeditor.h"
 #include "startup.h"
-#include "tagstrips.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -117,9 +116,7 @@ void ToolbarKeysTest::keysPressTheVisibleFace()
 // the two faces of a stacked pair share one, and no two different commands do.
 void ToolbarKeysTest::everyButtonHasItsKey()
 {
-    auto *strips = document()->findChild<TagStrips *>();
-    for (const QString &name : TagStrips::stripNames())
-        strips->strip(name);
+    typeKeys({Qt::ALT | Qt::Key_5}); // builds the second toolbar
     const QList<QAbstractButton *> buttons = document()->findChildren<QAbstractButton *>(QRegularExpression(u"^SpeedButton\\d+$"_s));
     QCOMPARE(buttons.size(), 24);
     QHash<QString, QStringList> byKey;
