@@ -29,7 +29,7 @@ private slots:
     void anchorWithTheKeyboardOnly();
 
 private:
-    TEditForm *document() const { return frame->documents().constFirst(); }
+    TEditForm *document() const { return documentsOf(*frame).constFirst(); }
     QWidget *control(const QString &name) const { return document()->findChild<QWidget *>(name); }
     void typeKeys(const QList<QKeyCombination> &keys);
 
@@ -46,7 +46,7 @@ void ToolbarKeysTest::init()
 
 void ToolbarKeysTest::cleanup()
 {
-    for (TEditForm *form : frame->documents())
+    for (TEditForm *form : documentsOf(*frame))
         form->agreeToClose();
     frame.reset();
     QCOMPARE(leftoverTopLevels(), QWidgetList());

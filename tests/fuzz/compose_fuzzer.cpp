@@ -301,7 +301,7 @@ private:
         QByteArray bytes;
         for (int count = input.byte(); count > 0; --count)
             bytes += char(input.byte());
-        QString text = TextFile::decode(bytes);
+        QString text = PageEncoding::decode(bytes).text;
         editor()->loadText(text);
         require(editor()->rawText() == text.replace(u'\n', QChar::ParagraphSeparator), "a loaded text is held as is");
     }
