@@ -27,7 +27,7 @@ private slots:
     void aCommandFromTheKeyboard();
 
 private:
-    TEditForm *document() const { return frame->documents().constFirst(); }
+    TEditForm *document() const { return documentsOf(*frame).constFirst(); }
     // As the window system delivers it: to the open menu, else to the focus.
     void type(QKeyCombination key);
     QMenu *openMenu() const { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }
@@ -47,7 +47,7 @@ void MenuKeysTest::cleanup()
 {
     while (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
-    for (TEditForm *form : frame->documents())
+    for (TEditForm *form : documentsOf(*frame))
         form->agreeToClose();
     frame.reset();
     QCOMPARE(leftoverTopLevels(), QWidgetList());
@@ -120,7 +120,7 @@ void MenuKeysTest::aCommandFromTheKeyboard()
     QTRY_VERIFY(openMenu());
     QCOMPARE(openMenu()->activeAction()->text(), u"Новы"_s);
     type(Qt::Key_Return);
-    QTRY_COMPARE(frame->documents().size(), 2);
+    QTRY_COMPARE(documentsOf(*frame).size(), 2);
     QTRY_VERIFY(!openMenu());
 }
 
