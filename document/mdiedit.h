@@ -81,6 +81,8 @@ private:
     bool chooseFileAndSave(SaveDialog &dialog);
     void bindTo(const QString &path);
     bool isMenuShortcut(const class QKeyEvent &key) const;
+    // Alt with a key that carries a character: a command key, which no control types.
+    static bool isAltChord(const QKeyEvent &key);
 
     struct EditState
     {
