@@ -71,14 +71,30 @@ TEditForm *TFrameForm::documentIn(const QMdiSubWindow *subWindow)
 void TFrameForm::placeNewSubWindow(QMdiSubWindow *subWindow) const
 {
     // New children cascade from the top left and take three quarters of the area, as a system MDI
-    // child would, but at least the width the document's strips need, as far as the area allows.
+    // child would; their minimum keeps them as wide as their strips, even past the area.
     constexpr int step = 24;
     const QSize area = ui->MdiArea->viewport()->size();
-    const int width = std::min(std::max({area.width() * 3 / 4, subWindow->sizeHint().width(), 320}), area.width());
+    const int width = std::min(std::max(area.width() * 3 / 4, 320), area.width());
     const QSize size(width, std::max(area.height() * 3 / 4, 240));
     const int places = std::max(1, std::min((area.width() - size.width()) / step, (area.height() - size.height()) / step) + 1);
     const int place = int(ui->MdiArea->subWindowList().size() - 1) % places;
     subWindow->setGeometry(QRect(QPoint(place * step, place * step), size));
+}
+
+bool TFrameForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        if (auto *subWindow = qobject_cast<QMdiSubWindow *>(watched))
+            keepWhole(*subWindow);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrameForm::keepWhole(QMdiSubWindow &subWindow)
+{
+    // A window down to its title bar has a minimum of its own, which it gives back when restored.
+    if (!subWindow.isMinimized() && !subWindow.isShaded())
+        subWindow.setMinimumSize(subWindow.minimumSizeHint());
 }
 
 void TFrameForm::New1Click()
@@ -97,6 +113,8 @@ TEditForm *TFrameForm::createDocument()
 
     QMdiSubWindow *subWindow = ui->MdiArea->addSubWindow(document);
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    subWindow->installEventFilter(this);
+    keepWhole(*subWindow);
     placeNewSubWindow(subWindow);
     subWindow->show();
     ui->MdiArea->setActiveSubWindow(subWindow);
