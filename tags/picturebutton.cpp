@@ -15,10 +15,11 @@ bool PictureButton::event(QEvent *event)
         click();
         return true;
     }
-    // A tip names tags ("<a>"), which Qt would take for markup and swallow.
+    // A tip names tags ("<a>"), which Qt would take for markup and swallow; and it stays on one
+    // line, where Qt would wrap a rich text tip to a shape of its liking.
     if (event->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
         const auto *help = static_cast<QHelpEvent *>(event);
-        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(toolTip(), Qt::WhiteSpaceNoWrap), this);
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(toolTip(), Qt::WhiteSpacePre), this);
         return true;
     }
     if (event->type() == QEvent::ToolTipChange)

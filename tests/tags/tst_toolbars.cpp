@@ -337,7 +337,9 @@ void ToolbarsTest::toolTipsSayWhatAndWhichKey()
     QTextDocument shown;
     shown.setHtml(QToolTip::text());
     QToolTip::hideText();
-    QCOMPARE(shown.toPlainText(), tip);
+    QString text = shown.toRawText(); // as laid out, with its non-breaking spaces
+    QVERIFY2(!text.contains(u' '), qPrintable(text)); // on one line
+    QCOMPARE(text.replace(QChar::Nbsp, u' '), tip);
     QCOMPARE(QAccessible::queryAccessibleInterface(target)->text(QAccessible::Description), tip);
 }
 
