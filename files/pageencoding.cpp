@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
 #include <cstring>
 
 using PageEncoding::Encoding;
@@ -33,13 +34,31 @@ void unifyLineBreaks(QString &text)
     text.truncate(out - text.constData());
 }
 
+// One pass over the bytes: each becomes its character, and CR LF or a lone CR becomes LF.
 QString fromWindows1251(QByteArrayView bytes)
 {
+    static const std::array<char16_t, 256> characters = [] {
+        std::array<char16_t, 256> table{};
+        for (unsigned byte = 0; byte < table.size(); ++byte)
+            table[byte] = Cp1251::toUnicode(static_cast<unsigned char>(byte)).unicode();
+        return table;
+    }();
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char byte : bytes)
-        *out++ = Cp1251::toUnicode(static_cast<unsigned char>(byte));
-    unifyLineBreaks(text);
+    char16_t *const start = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = start;
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = in + bytes.size();
+    while (in != end) {
+        const unsigned char byte = *in++;
+        if (byte == '\r') {
+            *out++ = u'\n';
+            if (in != end && *in == '\n')
+                ++in;
+            continue;
+        }
+        *out++ = characters[byte];
+    }
+    text.truncate(out - start);
     return text;
 }
 
