@@ -202,20 +202,31 @@ PageEncoding::Encoded PageEncoding::encode(QStringView text, Encoding encoding, 
         for (const QChar ch : text)
             breaks += isLineBreak(ch);
         result.bytes.resize(text.size() + breaks);
+        // Every UTF-16 unit's byte at hand; 0 for the line breaks and what the code page lacks.
+        static const std::array<unsigned char, 0x10000> bytes = [] {
+            std::array<unsigned char, 0x10000> table{};
+            for (unsigned u = 0; u < table.size(); ++u)
+                table[u] = isLineBreak(QChar(char16_t(u))) ? 0 : Cp1251::fromUnicode(QChar(char16_t(u)));
+            return table;
+        }();
         char *out = result.bytes.data();
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar ch = text[i];
+            const unsigned char byte = bytes[ch.unicode()];
+            if (byte != 0) {
+                *out++ = static_cast<char>(byte);
+                continue;
+            }
             if (isLineBreak(ch)) {
                 *out++ = '\r';
                 *out++ = '\n';
                 continue;
             }
-            const unsigned char byte = Cp1251::fromUnicode(ch);
             // A character outside the basic plane is one surrogate pair: count it once.
             const bool endsPair = ch.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate();
-            if (byte == 0 && !endsPair && result.unencodableCount++ == 0)
+            if (!endsPair && result.unencodableCount++ == 0)
                 result.firstUnencodable = i;
-            *out++ = static_cast<char>(byte);
+            *out++ = 0;
         }
         return result;
     }
