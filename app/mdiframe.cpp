@@ -9,12 +9,14 @@
 #include "outergeometry.h"
 #include "programinfo.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 
@@ -39,6 +41,11 @@ TFrameForm::TFrameForm(QWidget *parent)
                                           [](const QAction *a) { return !a->isSeparator() && a->isEnabled(); });
         if (command != commands.cend())
             first->setActiveAction(*command);
+    });
+    // Tab into a control outside the area brings it in, as the area's scroll bars would.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && ui->MdiArea->viewport()->isAncestorOf(now))
+            scrollTo(*now);
     });
     // The layout's size is the outer one, centred on the screen.
     QRect outer(QPoint(), size());
@@ -95,6 +102,22 @@ void TFrameForm::keepWhole(QMdiSubWindow &subWindow)
     // A window down to its title bar has a minimum of its own, which it gives back when restored.
     if (!subWindow.isMinimized() && !subWindow.isShaded())
         subWindow.setMinimumSize(subWindow.minimumSizeHint());
+}
+
+void TFrameForm::scrollTo(const QWidget &widget)
+{
+    const QWidget *viewport = ui->MdiArea->viewport();
+    const QRect placed(widget.mapTo(viewport, QPoint()), widget.size());
+    // By the least that shows it whole, or that fills the area with it where it is larger.
+    const auto bring = [](QScrollBar *bar, int start, int end, int length) {
+        const bool fits = end - start <= length;
+        if (fits ? start < 0 : start > 0)
+            bar->setValue(bar->value() + start);
+        else if (fits ? end > length : end < length)
+            bar->setValue(bar->value() + end - length);
+    };
+    bring(ui->MdiArea->horizontalScrollBar(), placed.left(), placed.left() + placed.width(), viewport->width());
+    bring(ui->MdiArea->verticalScrollBar(), placed.top(), placed.top() + placed.height(), viewport->height());
 }
 
 void TFrameForm::New1Click()

@@ -49,6 +49,8 @@ private:
     // Every strip's controls stay whole and uncovered, above a few rows of the editor: a document
     // window never gets smaller than that, and where the frame's area is smaller, the area scrolls.
     static void keepWhole(QMdiSubWindow &subWindow);
+    // Scrolls the area so that the widget of a document window is in it.
+    void scrollTo(const QWidget &widget);
     // Open without the dialog: each file in a new window, as Open makes it.
     void openFiles(const QStringList &paths);
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSet>
 
 #include <memory>
 
@@ -28,6 +29,7 @@ private slots:
 
     void everyControlCanBeReached_data();
     void everyControlCanBeReached();
+    void tabBringsEachControlIntoTheArea();
     void aWindowCannotBeMadeSmallerThanItsStrips();
 
 private:
@@ -40,6 +42,8 @@ private:
     // Scrolls the frame's area as a user would until the control is inside it, or as much of it as
     // the area can hold; false if it cannot be.
     bool scrollTo(const QWidget *widget) const;
+    QRect placedInArea(const QWidget *widget) const;
+    bool isInArea(const QWidget *widget) const;
 
     std::unique_ptr<TFrameForm> frame;
 };
@@ -95,21 +99,29 @@ QList<QWidget *> SmallFrameTest::stripControls() const
 bool SmallFrameTest::scrollTo(const QWidget *widget) const
 {
     QMdiArea *area = mdiAreaOf(*frame);
-    const auto placed = [area, widget] {
-        return QRect(widget->mapTo(area->viewport(), QPoint()), widget->size());
-    };
+    const QRect rect = placedInArea(widget);
     const auto step = [](QScrollBar *bar, int before, int after, int length) {
         if (before < 0)
             bar->setValue(bar->value() + before);
         else if (after > length)
             bar->setValue(bar->value() + after - length);
     };
-    QRect rect = placed();
     step(area->horizontalScrollBar(), rect.left(), rect.right() + 1, area->viewport()->width());
     step(area->verticalScrollBar(), rect.top(), rect.bottom() + 1, area->viewport()->height());
-    // A field wider than the area is reached when it fills the area's width.
-    const QRect seen = area->viewport()->rect() & placed();
-    return seen.size() == rect.size().boundedTo(area->viewport()->size());
+    return isInArea(widget);
+}
+
+QRect SmallFrameTest::placedInArea(const QWidget *widget) const
+{
+    return {widget->mapTo(mdiAreaOf(*frame)->viewport(), QPoint()), widget->size()};
+}
+
+// A field wider than the area is in it when it fills the area's width.
+bool SmallFrameTest::isInArea(const QWidget *widget) const
+{
+    const QWidget *viewport = mdiAreaOf(*frame)->viewport();
+    const QRect seen = viewport->rect() & placedInArea(widget);
+    return seen.size() == widget->size().boundedTo(viewport->size());
 }
 
 void SmallFrameTest::everyControlCanBeReached_data()
@@ -153,6 +165,27 @@ void SmallFrameTest::everyControlCanBeReached()
     }
     // Every face of the main toolbar's pairs, its labels and buttons of the panels.
     QVERIFY(shown >= (everyStrip ? 100 : 5));
+}
+
+// From the keyboard alone: each control Tab reaches is scrolled into the frame's area.
+void SmallFrameTest::tabBringsEachControlIntoTheArea()
+{
+    openEveryStrip();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    document()->editor()->setFocus();
+    QTRY_VERIFY(document()->editor()->hasFocus());
+    QSet<QWidget *> reached;
+    while (true) {
+        press(frame.get(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        if (reached.contains(focused))
+            break;
+        reached << focused;
+        QVERIFY2(isInArea(focused), qPrintable(focused->objectName()));
+    }
+    QVERIFY2(reached.size() > 60, qPrintable(QString::number(reached.size())));
+    QVERIFY(mdiAreaOf(*frame)->horizontalScrollBar()->maximum() > 0);
 }
 
 // Neither the user's drag nor a resize from the program makes a window smaller than its strips.
