@@ -28,20 +28,7 @@ TFrameForm::TFrameForm(QWidget *parent)
 {
     ui->setupUi(this);
     setAcceptDrops(true);
-    // F10 opens the first menu, as in other desktop programs; the arrows go on from there, Esc leaves.
-    connect(new QShortcut(Qt::Key_F10, this), &QShortcut::activated, this, [this] {
-        const QList<QAction *> menus = ui->MainMenu1->actions();
-        if (menus.isEmpty())
-            return;
-        ui->MainMenu1->setActiveAction(menus.constFirst());
-        // Its first command lit, so that Enter takes it and the arrows start from it.
-        QMenu *first = menus.constFirst()->menu();
-        const QList<QAction *> commands = first->actions();
-        const auto command = std::find_if(commands.cbegin(), commands.cend(),
-                                          [](const QAction *a) { return !a->isSeparator() && a->isEnabled(); });
-        if (command != commands.cend())
-            first->setActiveAction(*command);
-    });
+    connect(new QShortcut(Qt::Key_F10, this), &QShortcut::activated, this, &TFrameForm::openFirstMenu);
     // Tab into a control outside the area brings it in, as the area's scroll bars would.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && ui->MdiArea->viewport()->isAncestorOf(now))
@@ -73,6 +60,22 @@ void TFrameForm::Timer1Timer()
 TEditForm *TFrameForm::documentIn(const QMdiSubWindow *subWindow)
 {
     return subWindow ? qobject_cast<TEditForm *>(subWindow->widget()) : nullptr;
+}
+
+// As in other desktop programs; the arrows go on from there, Esc leaves.
+void TFrameForm::openFirstMenu()
+{
+    const QList<QAction *> menus = ui->MainMenu1->actions();
+    if (menus.isEmpty())
+        return;
+    ui->MainMenu1->setActiveAction(menus.constFirst());
+    // Its first command lit, so that Enter takes it and the arrows start from it.
+    QMenu *first = menus.constFirst()->menu();
+    const QList<QAction *> commands = first->actions();
+    const auto command = std::find_if(commands.cbegin(), commands.cend(),
+                                      [](const QAction *a) { return !a->isSeparator() && a->isEnabled(); });
+    if (command != commands.cend())
+        first->setActiveAction(*command);
 }
 
 void TFrameForm::placeNewSubWindow(QMdiSubWindow *subWindow) const

@@ -39,6 +39,8 @@ private slots:
     void Window1Popup();
     void MdiAreaSubWindowActivated();
     void Timer1Timer();
+    // F10: the menu bar's first menu.
+    void openFirstMenu();
 
 private:
     static TEditForm *documentIn(const QMdiSubWindow *subWindow);
