@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it, after ./test.sh made it: installed with apt, /usr/bin/veskor
+# started on Xvfb until its window shows, removed with apt, and then no file or folder of the package
+# left that was not there before. Needs root (or sudo); refuses when veskor is installed already.
+set -euo pipefail
+source "$(dirname "$0")/setup.sh"
+deb=$(veskor_package_file)
+[ -f "$deb" ] || { echo "installcheck: $deb is missing: run ./test.sh first" >&2; exit 1; }
+if dpkg-query -W -f='${Status}' veskor 2>/dev/null | grep -q "install ok installed"; then
+    echo "installcheck: veskor is installed already; remove it first (sudo apt remove veskor)" >&2
+    exit 1
+fi
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+apt_get() { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -qq "$@"; }
+
+work=$(mktemp -d)
+installed=0
+cleanup() {
+    [ "$installed" -eq 1 ] && apt_get remove veskor >/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The package's paths, and which of them a system has without it (/usr/bin, the icon theme's folders).
+dpkg-deb -c "$deb" | awk '{print substr($6, 2)}' | sed 's|/$||' | grep . | LC_ALL=C sort >"$work/paths"
+while IFS= read -r path; do [ -e "$path" ] && echo "$path"; done <"$work/paths" >"$work/before"
+
+echo "installcheck: apt-get install $deb"
+installed=1
+apt_get install "$deb" >/dev/null
+dpkg-query -W -f='${Status} ${Version}\n' veskor
+[ -x /usr/bin/veskor ] || { echo "installcheck: no /usr/bin/veskor after the install" >&2; exit 1; }
+
+# Its own runtime folder, so that Qt leaves none in /tmp.
+mkdir -m 700 "$work/runtime"
+XDG_RUNTIME_DIR="$work/runtime" xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+    /usr/bin/veskor & program=$!
+    if ! timeout 60 xdotool search --sync --onlyvisible --pid "$program" --name "^Veskor\$" >/dev/null; then
+        echo "installcheck: /usr/bin/veskor showed no window within 60 s" >&2
+        kill "$program" 2>/dev/null
+        exit 1
+    fi
+    kill -0 "$program" || exit 1
+    echo "installcheck: /usr/bin/veskor shows its window"
+    kill "$program"
+    wait "$program" 2>/dev/null
+    exit 0'
+
+echo "installcheck: apt-get remove veskor"
+apt_get remove veskor >/dev/null
+installed=0
+status=$(dpkg-query -W -f='${Status}' veskor 2>/dev/null || true)
+case "$status" in
+"" | *not-installed) ;;
+*) echo "installcheck: dpkg still has veskor: $status" >&2; exit 1 ;;
+esac
+while IFS= read -r path; do [ -e "$path" ] && echo "$path"; done <"$work/paths" >"$work/after"
+if ! diff -u "$work/before" "$work/after"; then
+    echo "installcheck: the removal left the paths above behind" >&2
+    exit 1
+fi
+echo "installcheck: installed, started and removed; nothing of the package is left"
