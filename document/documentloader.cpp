@@ -12,13 +12,14 @@
 
 #include <atomic>
 #include <new>
+#include <utility>
 
 namespace {
 
 // A load shorter than this shows no progress, so that no bar flashes by.
 constexpr int progressDelayMs = 300;
 
-FileReader reader = TextFile::read;
+LoaderTestSeam::FileReader reader = TextFile::read;
 
 }
 
@@ -33,17 +34,16 @@ LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *
         try {
             // Before the read, and off the editor's thread: a file changed moments ago is hashed whole.
             result.stamp = FileStamp::of(path);
-            TextFile::ReadResult read = reader(path);
-            static_cast<TextFile::ReadOutcome &>(result) = read;
-            if (read.hasText()) {
-                result.document = buildDocument(read.text, look, &permille);
+            result.read = reader(path);
+            if (result.read.hasText()) {
+                result.document = buildDocument(std::exchange(result.read.text, QString()), look, &permille);
                 result.document->moveToThread(callerThread);
             }
         } catch (const std::bad_alloc &) {
             // The check before the read leaves only an estimate that fell short.
             result.document.reset();
-            result.status = TextFile::ReadResult::Failed;
-            result.error = TextFile::outOfMemoryError(path, QFileInfo(path).size());
+            result.read.status = TextFile::ReadResult::Failed;
+            result.read.error = TextFile::outOfMemoryError(path, QFileInfo(path).size());
         }
     }));
 
@@ -68,7 +68,7 @@ LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *
     worker->start();
     // A thread is refused where the address space runs out.
     if (!worker->isRunning() && !worker->isFinished()) {
-        result.error = TextFile::outOfMemoryError(path, QFileInfo(path).size());
+        result.read.error = TextFile::outOfMemoryError(path, QFileInfo(path).size());
         return result;
     }
     waiting.exec(QEventLoop::ExcludeUserInputEvents);
@@ -77,7 +77,7 @@ LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *
     return result;
 }
 
-void setFileReader(FileReader read)
+void LoaderTestSeam::setFileReader(FileReader read)
 {
     reader = read ? read : TextFile::read;
 }

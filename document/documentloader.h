@@ -10,8 +10,9 @@ class QWidget;
 struct DocumentLook;
 
 // A file made into a document: what the read found out, and the document when it succeeded.
-struct LoadResult : TextFile::ReadOutcome
+struct LoadResult
 {
+    TextFile::ReadResult read; // its text is in the document
     // Set when the read has a text (Ok or Cut); belongs to the calling thread and has no layout yet.
     std::unique_ptr<QTextDocument> document;
     // The file as it was just before the read, so that a change made while it was read shows later.
@@ -24,8 +25,10 @@ struct LoadResult : TextFile::ReadOutcome
 // progressArea. Returns when the worker is done, even if the loop was told to quit.
 LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *progressArea);
 
-// The read that loadDocument runs on its worker: TextFile::read, unless a test
-// puts one in its place that takes its time or runs out of memory (nullptr
-// restores it).
+// A seam for tests only: the read that loadDocument runs on its worker is
+// TextFile::read, unless a test puts one in its place that takes its time or
+// runs out of memory, which no real file does on cue (nullptr restores it).
+namespace LoaderTestSeam {
 using FileReader = TextFile::ReadResult (*)(const QString &path);
 void setFileReader(FileReader read);
+}

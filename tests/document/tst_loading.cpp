@@ -50,7 +50,7 @@ void LoadingTest::init()
 
 void LoadingTest::cleanup()
 {
-    setFileReader(nullptr);
+    LoaderTestSeam::setFileReader(nullptr);
     form.reset();
     dir.reset();
 }
@@ -121,15 +121,15 @@ void LoadingTest::failedLoadKeepsTheText()
     QTest::keyClicks(editor(), u"x"_s);
 
     const LoadResult result = loadDocument(dir->filePath(name), DocumentLook::of(*editor()->document()), editor()->viewport());
-    QCOMPARE(result.status, status);
-    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(result.read.status, status);
+    QVERIFY(!result.read.error.isEmpty());
     QVERIFY(!result.document);
 
     QString message;
     ModalScript driver;
     driver.onMessageBox(readAndAccept(message));
     RUN_ANSWERED(form->LoadFile(dir->filePath(name)), driver);
-    QCOMPARE(message, result.error);
+    QCOMPARE(message, result.read.error);
     QCOMPARE(text(), u"xkept\n"_s);
     QVERIFY(editor()->document()->isUndoAvailable());
 }
@@ -138,7 +138,7 @@ void LoadingTest::slowLoadShowsProgressAndKeepsTheWindow()
 {
     // The read waits until the test lets it go, so the load lasts exactly as long as the test needs.
     static QSemaphore readMayGo;
-    setFileReader([](const QString &path) {
+    LoaderTestSeam::setFileReader([](const QString &path) {
         readMayGo.acquire();
         return TextFile::read(path);
     });
@@ -175,7 +175,7 @@ void LoadingTest::slowLoadShowsProgressAndKeepsTheWindow()
 void LoadingTest::memoryRunningOutIsReported()
 {
     // As when the estimate before the read fell short of what the document took.
-    setFileReader([](const QString &) -> TextFile::ReadResult { throw std::bad_alloc(); });
+    LoaderTestSeam::setFileReader([](const QString &) -> TextFile::ReadResult { throw std::bad_alloc(); });
     TEditForm other;
     other.editor()->loadText(u"other\n"_s);
     typeText(other.editor(), u"x"_s);
