@@ -32,9 +32,10 @@ apt_get install "$deb" >/dev/null
 dpkg-query -W -f='${Status} ${Version}\n' veskor
 [ -x /usr/bin/veskor ] || { echo "installcheck: no /usr/bin/veskor after the install" >&2; exit 1; }
 
-# Its own runtime folder, so that Qt leaves none in /tmp.
+# Its own runtime folder, so that Qt leaves none in /tmp; the X server's platform even where the
+# caller's environment names another (test.sh's offscreen).
 mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR="$work/runtime" xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work/runtime" xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
     /usr/bin/veskor & program=$!
     if ! timeout 60 xdotool search --sync --onlyvisible --pid "$program" --name "^Veskor\$" >/dev/null; then
         echo "installcheck: /usr/bin/veskor showed no window within 60 s" >&2

@@ -65,7 +65,7 @@ def main():
 
     failed = 0
     chosen = sorted(units.keys() - UNIX_ONLY)
-    with ThreadPoolExecutor(os.cpu_count()) as pool:
+    with ThreadPoolExecutor(len(os.sched_getaffinity(0))) as pool:  # as nproc counts
         for source, result in pool.map(check, chosen):
             if result.returncode != 0 or result.stderr:
                 failed += result.returncode != 0
