@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it, after ./test.sh made it: installed with apt, /usr/bin/veskor
 # started on Xvfb until its window shows, removed with apt, and then no file or folder of the package
-# left that was not there before. Needs root (or sudo); refuses when veskor is installed already.
+# left that was not there before. Then the plain install: cmake --install into a prefix of its own and
+# scripts/uninstall.sh, after which only the prefix's own folders are left. Needs root (or sudo);
+# refuses when veskor is installed already.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 deb=$(veskor_package_file)
@@ -16,8 +18,12 @@ apt_get() { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -qq "$@";
 
 work=$(mktemp -d)
 installed=0
+# The record of a real install from build-release/, which the plain install below replaces.
+record=$VESKOR_ROOT/build-release/install_record.txt
+[ -f "$record" ] && cp -p "$record" "$work/record"
 cleanup() {
     [ "$installed" -eq 1 ] && apt_get remove veskor >/dev/null
+    if [ -f "$work/record" ]; then cp -p "$work/record" "$record"; else rm -f "$record"; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -62,3 +68,14 @@ if ! diff -u "$work/before" "$work/after"; then
     exit 1
 fi
 echo "installcheck: installed, started and removed; nothing of the package is left"
+
+prefix=$work/prefix
+cmake --install "$VESKOR_ROOT/build-release" --prefix "$prefix" >/dev/null
+[ -x "$prefix/bin/veskor" ] || { echo "installcheck: cmake --install put no bin/veskor in $prefix" >&2; exit 1; }
+"$VESKOR_ROOT/scripts/uninstall.sh" "$VESKOR_ROOT/build-release" >/dev/null
+left=$(cd "$prefix" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')
+if [ "$left" != "./bin ./share ./share/man " ]; then
+    echo "installcheck: after uninstall.sh, $prefix still has: $left" >&2
+    exit 1
+fi
+echo "installcheck: cmake --install and scripts/uninstall.sh leave only bin/, share/ and share/man/"
