@@ -85,11 +85,23 @@ void TEditForm::bindTo(const QString &path)
 
 void TEditForm::LoadFile(const QString &path)
 {
+    const DocumentLook look = DocumentLook::of(*ui->Editor->document());
+    // Only an empty page shows a big file's beginning: on a failed read it goes back to being empty.
+    bool beginningShown = false;
+    BeginningShower showBeginning;
+    if (ui->Editor->document()->isEmpty() && !isModified()) {
+        showBeginning = [&](const QString &beginning) {
+            ui->Editor->adoptDocument(buildDocument(beginning, look));
+            beginningShown = true;
+        };
+    }
     loading = true;
-    LoadResult result = loadDocument(path, DocumentLook::of(*ui->Editor->document()), ui->Editor->viewport());
+    LoadResult result = loadDocument(path, look, ui->Editor->viewport(), showBeginning);
     loading = false;
     if (result.document)
         ui->Editor->adoptDocument(std::move(result.document));
+    else if (beginningShown)
+        ui->Editor->adoptDocument(buildDocument(QString(), look));
     const TextFile::ReadResult &read = result.read;
     // A name that does not exist yet is how a new file is made; a file that
     // exists but cannot be read stays unbound, so no Save can empty it, and so
@@ -108,6 +120,9 @@ void TEditForm::LoadFile(const QString &path)
 
 bool TEditForm::SaveFile()
 {
+    // During a load the editor may hold only the file's beginning: saving it would cut the file.
+    if (loading)
+        return false;
     const QString text = ui->Editor->rawText();
     const std::optional<DocumentEncoding::Target> target = encoding->forSave(text, this, FilePath);
     if (!target)
