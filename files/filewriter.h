@@ -21,3 +21,19 @@ struct Result
 Result write(const QString &path, const QByteArray &bytes);
 
 }
+
+// A seam for tests only: called at each step of a replace with the temporary
+// file's path, so that a test can put something else in its place right there.
+namespace FileWriterTestSeam {
+
+enum class Step {
+    Created, // the new file is there, empty
+    Carried, // it has the old file's identity
+    Written, // it has the bytes
+    Flushed, // they are on disk and the file is closed
+    Checked, // both names were found as they should be, just before the rename
+};
+using StepHook = void (*)(Step step, const QString &temporary);
+void setStepHook(StepHook hook);
+
+}
