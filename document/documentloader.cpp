@@ -32,8 +32,6 @@ LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *
     QThread *const callerThread = QThread::currentThread();
     const std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
-            // Before the read, and off the editor's thread: a file changed moments ago is hashed whole.
-            result.stamp = FileStamp::of(path);
             result.read = reader(path);
             if (result.read.hasText()) {
                 result.document = buildDocument(std::exchange(result.read.text, QString()), look, &permille);

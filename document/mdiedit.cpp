@@ -99,7 +99,7 @@ void TEditForm::LoadFile(const QString &path)
     partlyShownFile = read.status == TextFile::ReadResult::Cut ? path : QString();
     if (read.hasText())
         encoding->afterRead(read.encoding, read.bom, read.declared);
-    *diskStamp = read.status != TextFile::ReadResult::Failed ? result.stamp : FileStamp();
+    *diskStamp = read.status != TextFile::ReadResult::Failed ? read.stamp : FileStamp();
     if (read.status != TextFile::ReadResult::Ok)
         showError(this, read.error);
     if (!read.notice.isEmpty())

@@ -3,19 +3,24 @@
 #include "filestamp.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
 
-QString changedOnDiskQuestion(const QString &path)
+QString changedOnDiskQuestion(const QString &path, bool becameLink)
 {
+    const QString link = becameLink ? QStringLiteral("Цяпер пад гэтай назвай сімвальная спасылка на «%1»: тэкст "
+                                                     "запішацца туды.\n\n")
+                                          .arg(QDir::toNativeSeparators(QFileInfo(path).symLinkTarget()))
+                                    : QString();
     return QStringLiteral("Файл «%1» змяніўся на дыску пасля таго, як яго адчынілі ці захавалі ў гэтым акне: "
                           "яго змяніла іншая праграма ці іншае акно.\n\n"
-                          "Замяніць файл на дыску тэкстам з гэтага акна? Тое, што цяпер у файле, прападзе.\n\n"
+                          "%2Замяніць файл на дыску тэкстам з гэтага акна? Тое, што цяпер у файле, прападзе.\n\n"
                           "«Не замяняць» пакідае файл як ёсць, а тэкст у акне; яго можна захаваць пад іншай "
                           "назвай праз «Захаваць як...».")
-        .arg(QDir::toNativeSeparators(path));
+        .arg(QDir::toNativeSeparators(path), link);
 }
 
 }
@@ -24,7 +29,7 @@ bool ReplaceQuestion::askIfChanged(QWidget *parent, const FileStamp &stamp, cons
 {
     if (!stamp.isOf(path) || !stamp.changedOnDisk())
         return true;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Пацверджанне"), changedOnDiskQuestion(path),
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Пацверджанне"), changedOnDiskQuestion(path, stamp.becameLink()),
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Замяніць"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Не замяняць"));

@@ -76,6 +76,7 @@ QString malformedNotice(const QString &path, QByteArrayView bytes, qsizetype at,
 TextFile::ReadResult TextFile::read(const QString &path)
 {
     ReadResult result;
+    result.stamp = FileStamp::of(path);
     const QFileInfo info(path);
     if (!info.exists()) {
         result.status = ReadResult::Missing;
@@ -118,6 +119,7 @@ TextFile::ReadResult TextFile::read(const QString &path)
         result.error = readError(path, QStringLiteral("файл большы за %1 МБ").arg(sizeLimit / (1024 * 1024)));
         return result;
     }
+    result.stamp.setContent(bytes);
     PageEncoding::Decoded decoded = PageEncoding::decode(bytes);
     result.text = std::move(decoded.text);
     result.encoding = decoded.encoding;

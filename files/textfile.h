@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filestamp.h"
 #include "pageencoding.h"
 
 #include <QByteArray>
@@ -41,6 +42,9 @@ struct ReadResult
     QString notice; // Belarusian: what the user must know about a file read all the same
 
     QString text; // the decoded text when hasText()
+    // The file as it was just before the read, so that a change made while it was read shows later, with
+    // the content of the bytes read.
+    FileStamp stamp;
 
     bool hasText() const { return status == Ok || status == Cut; }
 };
