@@ -18,20 +18,29 @@ namespace {
 
 // A load shorter than this shows no progress, so that no bar flashes by.
 constexpr int progressDelayMs = 300;
+// A file above this size has its beginning shown while the whole is read; enough bytes for a screen.
+constexpr qint64 bigFile = 2 * 1024 * 1024;
+constexpr qint64 beginningBytes = 64 * 1024;
 
 LoaderTestSeam::FileReader reader = TextFile::read;
 
 }
 
-LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *progressArea)
+LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *progressArea,
+                        const BeginningShower &showBeginning)
 {
     // The document is filled where no layout or paint can see it, then handed
     // over whole: the editor's thread only has to lay out what it shows.
     LoadResult result;
     std::atomic<int> permille = 0;
     QThread *const callerThread = QThread::currentThread();
+    QEventLoop waiting;
     const std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
+            if (showBeginning && QFileInfo(path).size() > bigFile) {
+                if (std::optional<QString> beginning = TextFile::beginning(path, beginningBytes))
+                    QMetaObject::invokeMethod(&waiting, [&showBeginning, text = std::move(*beginning)] { showBeginning(text); });
+            }
             result.read = reader(path);
             if (result.read.hasText()) {
                 result.document = buildDocument(std::exchange(result.read.text, QString()), look, &permille);
@@ -60,7 +69,6 @@ LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *
         progress.setVisible(clock.elapsed() >= progressDelayMs);
     });
 
-    QEventLoop waiting;
     QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
     poll.start();
     worker->start();

@@ -2,6 +2,7 @@
 
 #include "textfile.h"
 
+#include <functional>
 #include <memory>
 
 class QTextDocument;
@@ -16,11 +17,16 @@ struct LoadResult
     std::unique_ptr<QTextDocument> document;
 };
 
+// Shows the text of a big file's beginning while the whole is read, on the caller's thread.
+using BeginningShower = std::function<void(const QString &beginning)>;
+
 // Reads the file and builds its document on a worker thread. Meanwhile the
 // event loop keeps painting and takes no user input, so no command sees a
 // half-loaded window; when the load takes a while, its progress shows over
-// progressArea. Returns when the worker is done, even if the loop was told to quit.
-LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *progressArea);
+// progressArea, and a big file's beginning goes to showBeginning first, if given.
+// Returns when the worker is done, even if the loop was told to quit.
+LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *progressArea,
+                        const BeginningShower &showBeginning = {});
 
 // A seam for tests only: the read that loadDocument runs on its worker is
 // TextFile::read, unless a test puts one in its place that takes its time or

@@ -85,11 +85,23 @@ void TEditForm::bindTo(const QString &path)
 
 void TEditForm::LoadFile(const QString &path)
 {
+    const DocumentLook look = DocumentLook::of(*ui->Editor->document());
+    // Only an empty page shows a big file's beginning: on a failed read it goes back to being empty.
+    bool beginningShown = false;
+    BeginningShower showBeginning;
+    if (ui->Editor->document()->isEmpty() && !isModified()) {
+        showBeginning = [&](const QString &beginning) {
+            ui->Editor->adoptDocument(buildDocument(beginning, look));
+            beginningShown = true;
+        };
+    }
     loading = true;
-    LoadResult result = loadDocument(path, DocumentLook::of(*ui->Editor->document()), ui->Editor->viewport());
+    LoadResult result = loadDocument(path, look, ui->Editor->viewport(), showBeginning);
     loading = false;
     if (result.document)
         ui->Editor->adoptDocument(std::move(result.document));
+    else if (beginningShown)
+        ui->Editor->adoptDocument(buildDocument(QString(), look));
     const TextFile::ReadResult &read = result.read;
     // A name that does not exist yet is how a new file is made; a file that
     // exists but cannot be read stays unbound, so no Save can empty it, and so
@@ -292,19 +304,23 @@ SaveDialog &TEditForm::ensureSaveDialog1()
     return *SaveDialog1;
 }
 
-TEditForm::EditState TEditForm::applyEnablingRule()
+TEditForm::EditState TEditForm::editState() const
 {
     const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
-    const EditState state{clipboard && clipboard->hasText(), ui->Editor->hasSelection()};
+    return {clipboard && clipboard->hasText(), ui->Editor->hasSelection()};
+}
+
+void TEditForm::enableContextItems(const EditState &state)
+{
     ui->Paste2->setEnabled(state.clipboardHasText);
     ui->Cut2->setEnabled(state.hasSelection);
     ui->Copy2->setEnabled(state.hasSelection);
-    return state;
 }
 
 void TEditForm::Edit1Popup()
 {
-    const EditState state = applyEnablingRule();
+    const EditState state = editState();
+    enableContextItems(state);
     ui->Paste1->setEnabled(state.clipboardHasText);
     ui->Cut1->setEnabled(state.hasSelection);
     ui->Copy1->setEnabled(state.hasSelection);
@@ -319,39 +335,49 @@ void TEditForm::Edit1Closed()
         action->setEnabled(true);
 }
 
+// Each command runs the enabling rule first and acts on what the rule saw.
+
 void TEditForm::Cut1Click()
 {
-    if (applyEnablingRule().hasSelection)
+    const EditState state = editState();
+    enableContextItems(state);
+    if (state.hasSelection)
         ui->Editor->cutSelection();
 }
 
 void TEditForm::Copy1Click()
 {
-    if (applyEnablingRule().hasSelection)
+    const EditState state = editState();
+    enableContextItems(state);
+    if (state.hasSelection)
         ui->Editor->copySelection();
 }
 
 void TEditForm::Paste1Click()
 {
-    if (applyEnablingRule().clipboardHasText)
+    const EditState state = editState();
+    enableContextItems(state);
+    if (state.clipboardHasText)
         ui->Editor->pasteClipboard();
 }
 
 void TEditForm::Delete1Click()
 {
-    if (applyEnablingRule().hasSelection)
+    const EditState state = editState();
+    enableContextItems(state);
+    if (state.hasSelection)
         ui->Editor->deleteSelection();
 }
 
 void TEditForm::SelectAll1Click()
 {
-    applyEnablingRule();
+    enableContextItems(editState());
     ui->Editor->selectAll();
 }
 
 void TEditForm::Clear1Click()
 {
-    applyEnablingRule();
+    enableContextItems(editState());
     ui->Editor->selectAll();
     ui->Editor->deleteSelection();
 }

@@ -87,7 +87,10 @@ private:
         bool clipboardHasText;
         bool hasSelection;
     };
-    EditState applyEnablingRule();
+    // What the enabling rule of the edit commands looks at, and its effect on the context menu,
+    // which keeps that state until the rule runs again.
+    EditState editState() const;
+    void enableContextItems(const EditState &state);
 
     std::unique_ptr<Ui::TEditForm> ui;
     // Each is made on its first use and kept from then on: a file dialog takes

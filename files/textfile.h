@@ -54,6 +54,10 @@ struct ReadResult
 // it wait; a file whose document would not fit into the memory the system can
 // give is refused before a byte is read.
 ReadResult read(const QString &path);
+// The text of a regular file's first bytes, up to its last whole line, as a reading would find it:
+// for showing the top of a big file while the whole is read. Nothing when it cannot be read.
+std::optional<QString> beginning(const QString &path, qint64 bytes);
+
 // The error of a read whose document ran out of memory after all.
 QString outOfMemoryError(const QString &path, qint64 size);
 

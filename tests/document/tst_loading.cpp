@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSemaphore>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +34,8 @@ private slots:
     void failedLoadKeepsTheText();
     void slowLoadShowsProgressAndKeepsTheWindow();
     void memoryRunningOutIsReported();
+    void bigFileShowsItsBeginningFirst_data();
+    void bigFileShowsItsBeginningFirst();
 
 private:
     SourceEditor *editor() const { return form->editor(); }
@@ -194,6 +197,75 @@ void LoadingTest::memoryRunningOutIsReported()
     QVERIFY(!form->isModified());
     QCOMPARE(other.editor()->rawText(), u"xother\u2029"_s);
     QVERIFY(other.isModified());
+}
+
+void LoadingTest::bigFileShowsItsBeginningFirst_data()
+{
+    QTest::addColumn<QString>("before"); // the window's text before the load
+    QTest::addColumn<bool>("readFails");
+    QTest::addColumn<QString>("shownDuringLoad"); // the first line shown while the read waits
+    QTest::addColumn<QString>("after");
+
+    const QString line = u"<p>Радок з тэкстам</p>\n"_s;
+    const QString whole = line.repeated(150000); // over 2 MiB in Windows-1251
+    QTest::newRow("empty window") << QString() << false << line.chopped(1) << whole;
+    QTest::newRow("empty window, read fails") << QString() << true << line.chopped(1) << QString();
+    QTest::newRow("window with text") << u"kept"_s << false << u"xkept"_s << whole;
+}
+
+void LoadingTest::bigFileShowsItsBeginningFirst()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, readFails);
+    QFETCH(QString, shownDuringLoad);
+    QFETCH(QString, after);
+    static QSemaphore readMayGo;
+    static bool failing;
+    failing = readFails;
+    LoaderTestSeam::setFileReader([](const QString &path) {
+        readMayGo.acquire();
+        if (failing)
+            throw std::bad_alloc();
+        return TextFile::read(path);
+    });
+    if (!before.isEmpty()) {
+        editor()->loadText(before);
+        typeText(editor(), u"x"_s);
+    }
+    const QString path = fileWith(QByteArray("<p>\xd0\xe0\xe4\xee\xea \xe7 \xf2\xfd\xea\xf1\xf2\xe0\xec</p>\r\n").repeated(150000));
+
+    QString firstLineShown;
+    bool modifiedWhileLoading = false;
+    bool closedWhileLoading = true;
+    QTimer::singleShot(0, this, [&] {
+        const auto firstLine = [&] { return editor()->document()->firstBlock().text(); };
+        if (!QTest::qWaitFor([&] { return firstLine() == shownDuringLoad; }, 5000))
+            qWarning("the beginning never showed");
+        firstLineShown = firstLine();
+        modifiedWhileLoading = editor()->document()->isModified();
+        closedWhileLoading = form->close();
+        readMayGo.release();
+    });
+    QString message;
+    ModalScript driver;
+    if (readFails)
+        driver.onMessageBox(readAndAccept(message));
+    RUN_ANSWERED(form->LoadFile(path), driver);
+
+    QCOMPARE(firstLineShown, shownDuringLoad);
+    QCOMPARE(modifiedWhileLoading, !before.isEmpty());
+    QVERIFY(!closedWhileLoading);
+    if (readFails) {
+        QCOMPARE(text(), QString());
+        QCOMPARE(form->FilePath, TEditForm::UntitledName());
+        QVERIFY(!message.isEmpty());
+    } else {
+        QCOMPARE(text(), after);
+        QCOMPARE(form->FilePath, path);
+    }
+    QVERIFY(!form->isModified());
+    QVERIFY(!editor()->document()->isUndoAvailable());
+    QCOMPARE(editor()->textCursor().position(), 0);
 }
 
 QTEST_MAIN(LoadingTest)
