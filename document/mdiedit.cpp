@@ -112,6 +112,7 @@ void TEditForm::LoadFile(const QString &path)
     if (read.hasText())
         encoding->afterRead(read.encoding, read.bom, read.declared);
     *diskStamp = read.status != TextFile::ReadResult::Failed ? read.stamp : FileStamp();
+    hiddenBytes = read.hiddenBytes;
     if (read.status != TextFile::ReadResult::Ok)
         showError(this, read.error);
     if (!read.notice.isEmpty())
@@ -125,7 +126,10 @@ bool TEditForm::SaveFile()
     if (!target)
         return false;
     const TextFile::SaveResult result = TextFile::save(FilePath, text, target->encoding, target->bom,
-                                                       [this] { return ReplaceQuestion::askIfChanged(this, *diskStamp, FilePath); });
+                                                       [this] {
+        return ReplaceQuestion::askIfCut(this, *diskStamp, FilePath, hiddenBytes)
+            && ReplaceQuestion::askIfChanged(this, *diskStamp, FilePath);
+    });
     if (result.status == TextFile::SaveResult::Refused) {
         const TextFile::Unencodable &character = result.unencodable;
         ui->Editor->selectCharacter(character.position, character.length);
@@ -141,6 +145,7 @@ bool TEditForm::SaveFile()
     }
     encoding->afterSave(*target);
     *diskStamp = FileStamp::ofWritten(FilePath, result.written);
+    hiddenBytes = 0;
     ui->Editor->document()->setModified(false);
     return true;
 }

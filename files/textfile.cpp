@@ -128,8 +128,10 @@ TextFile::ReadResult TextFile::read(const QString &path)
     if (decoded.malformedAt >= 0)
         result.notice = malformedNotice(path, bytes, decoded.malformedAt, decoded.malformedUnderBom);
     result.status = decoded.nulAt < 0 ? ReadResult::Ok : ReadResult::Cut;
-    if (decoded.nulAt >= 0)
-        result.error = cutMessage(path, decoded.nulAt, bytes.size() - decoded.nulAt);
+    if (decoded.nulAt >= 0) {
+        result.hiddenBytes = bytes.size() - decoded.nulAt;
+        result.error = cutMessage(path, decoded.nulAt, result.hiddenBytes);
+    }
     return result;
 }
 

@@ -40,6 +40,7 @@ struct ReadResult
     bool bom = false;
     std::optional<PageEncoding::Encoding> declared;
     QString notice; // Belarusian: what the user must know about a file read all the same
+    qint64 hiddenBytes = 0; // for Cut: the bytes from the NUL on, which the text does not have
 
     QString text; // the decoded text when hasText()
     // The file as it was just before the read, so that a change made while it was read shows later, with
