@@ -109,8 +109,16 @@ TextFile::ReadResult TextFile::read(const QString &path)
         result.error = readError(path, shortage);
         return result;
     }
-    // Read in one go with a bound, so a file that grows after the check cannot exceed the limit.
-    const QByteArray bytes = file.read(sizeLimit + 1);
+    // As much as the size says and a byte more, so that the memory is what was checked; a file that grew
+    // since is read on in blocks, up to a byte over the limit.
+    QByteArray bytes = file.read(size + 1);
+    constexpr qint64 block = 1 << 20;
+    while (bytes.size() > size && bytes.size() <= sizeLimit && file.error() == QFileDevice::NoError) {
+        const QByteArray more = file.read(qMin(block, sizeLimit + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (file.error() != QFileDevice::NoError) {
         result.error = readError(path, lastReason(file));
         return result;

@@ -18,6 +18,8 @@ private slots:
     void initTestCase();
     void sizeLimit_data();
     void sizeLimit();
+    void fitsUnderAddressSpaceLimit_data();
+    void fitsUnderAddressSpaceLimit();
 
 private:
     QTemporaryDir dir;
@@ -98,6 +100,35 @@ void TextFileTest::sizeLimit()
         QVERIFY2(result.error.startsWith(u"Не ўдалося прачытаць файл «%1»: не хапае памяці: файлу трэба каля 3328 МБ"_s.arg(path)),
                  qPrintable(result.error));
     }
+}
+
+void TextFileTest::fitsUnderAddressSpaceLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+
+    QTest::newRow("13 bytes") << qint64(13);
+    // 13 bytes of memory per byte of the file: some 104 MiB of the 200 MiB the limit leaves.
+    QTest::newRow("8 MiB") << qint64(8) * 1024 * 1024;
+}
+
+// A file the memory check lets through under an address-space limit is read: the read takes what the
+// file's size needs, not what the size limit would.
+void TextFileTest::fitsUnderAddressSpaceLimit()
+{
+    QFETCH(qint64, size);
+    const QString path = dir.filePath(u"page.html"_s);
+    const QByteArray bytes = QByteArray("<p>\r\n").repeated(int(size / 6)) + QByteArray(int(size % 6), 'x');
+    QVERIFY(writeBytes(path, bytes));
+
+    TextFile::ReadResult result;
+    {
+        const AddressSpaceLimit limit(qint64(200) * 1024 * 1024);
+        QVERIFY(limit.ok);
+        result = TextFile::read(path);
+    }
+
+    QVERIFY2(result.status == TextFile::ReadResult::Ok, qPrintable(result.error));
+    QCOMPARE(PageEncoding::encode(result.text, result.encoding).bytes, bytes);
 }
 
 QTEST_GUILESS_MAIN(TextFileTest)
