@@ -1,7 +1,11 @@
 #include "fileaccess.h"
 
+#include "cp1251.h"
+
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -65,5 +69,38 @@ bool FileAccess::openWithoutWaiting(QFile &file, const QString &path)
 #else
     file.setFileName(path);
     return file.open(QIODevice::ReadOnly);
+#endif
+}
+
+int FileAccess::absenceReason(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return errno;
+#else
+    Q_UNUSED(path);
+#endif
+    return ENOENT;
+}
+
+bool FileAccess::existsUnderWindows1251Name(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo info(path);
+    QByteArray name;
+    bool ascii = true;
+    for (const QChar ch : info.fileName()) {
+        const unsigned char byte = Cp1251::fromUnicode(ch);
+        if (byte == 0)
+            return false;
+        ascii = ascii && byte < 0x80;
+        name += char(byte);
+    }
+    struct stat status;
+    return !ascii && ::lstat((QFile::encodeName(info.absolutePath()) + '/' + name).constData(), &status) == 0;
+#else
+    Q_UNUSED(path);
+    return false;
 #endif
 }

@@ -23,4 +23,12 @@ Kind kindOf(const QFile &file);
 // Opens for reading; a FIFO put in the file's place would make a plain open wait for a writer.
 bool openWithoutWaiting(QFile &file, const QString &path);
 
+// Why there is nothing under the name (errno): ENOENT or ENOTDIR where it is simply not there, others (a
+// name too long, a folder on the way that may not be searched) where the system cannot tell.
+int absenceReason(const QString &path);
+
+// Whether the file a missing name means is there under its name in Windows-1251 bytes. Qt carries only
+// names in the system's encoding, UTF-8: it lists no other and can open none, under any name it can give.
+bool existsUnderWindows1251Name(const QString &path);
+
 }

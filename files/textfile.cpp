@@ -79,8 +79,16 @@ TextFile::ReadResult TextFile::read(const QString &path)
     result.stamp = FileStamp::of(path);
     const QFileInfo info(path);
     if (!info.exists()) {
-        result.status = ReadResult::Missing;
-        result.error = readError(path, systemReason(ENOENT));
+        const int absence = FileAccess::absenceReason(path);
+        // Anything but plain absence leaves the window unbound: a save there would not make this file.
+        if (absence != ENOENT && absence != ENOTDIR) {
+            result.error = readError(path, systemReason(absence));
+        } else if (FileAccess::existsUnderWindows1251Name(path)) {
+            result.error = readError(path, FileErrors::windows1251NameReason());
+        } else {
+            result.status = ReadResult::Missing;
+            result.error = readError(path, systemReason(ENOENT));
+        }
         return result;
     }
     if (const QString kind = notRegularReason(FileAccess::kindOf(info)); !kind.isEmpty()) {

@@ -1,9 +1,12 @@
 #include "filehelpers.h"
+#include "filewriter.h"
 #include "textfile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -20,6 +23,8 @@ private slots:
     void sizeLimit();
     void fitsUnderAddressSpaceLimit_data();
     void fitsUnderAddressSpaceLimit();
+    void reasons_data();
+    void reasons();
 
 private:
     QTemporaryDir dir;
@@ -129,6 +134,75 @@ void TextFileTest::fitsUnderAddressSpaceLimit()
 
     QVERIFY2(result.status == TextFile::ReadResult::Ok, qPrintable(result.error));
     QCOMPARE(PageEncoding::encode(result.text, result.encoding).bytes, bytes);
+}
+
+void TextFileTest::reasons_data()
+{
+    QTest::addColumn<QByteArray>("onDisk"); // the file's name in bytes, empty for none
+    QTest::addColumn<QString>("asked"); // the name it is read by, in the folder
+    QTest::addColumn<bool>("leased"); // another program holds a write lease on it
+    QTest::addColumn<int>("status"); // TextFile::ReadResult::Status
+    QTest::addColumn<QString>("reason");
+
+    const QString missing = u"няма такога файла або папкі"_s;
+    const QString tooLong = u"назва файла або шлях да яго даўжэйшыя, чым дазваляе сістэма"_s;
+    const QString windows1251 = u"яго назва на дыску запісана ў кадыроўцы Windows-1251"_s;
+    const QString held = u"файл цяпер трымае іншая праграма"_s;
+    using R = TextFile::ReadResult;
+    QTest::newRow("missing") << QByteArray() << u"новы.html"_s << false << int(R::Missing) << missing;
+    QTest::newRow("missing, another name in Windows-1251 there") << QByteArray("\xcd\xe5.html") << u"новы.html"_s << false << int(R::Missing) << missing;
+    QTest::newRow("there under its Windows-1251 name") << QByteArray("\xcd\xee\xe2\xfb.html") << u"Новы.html"_s << false << int(R::Failed) << windows1251;
+    QTest::newRow("a name longer than the system allows") << QByteArray() << QString(300, u'a') << false << int(R::Failed) << tooLong;
+    QTest::newRow("a path longer than the system allows") << QByteArray() << (QString(200, u'a') + u'/').repeated(25) + u"x.html"_s << false << int(R::Failed) << tooLong;
+    QTest::newRow("under another program's lease") << QByteArray("page.html") << u"page.html"_s << true << int(R::Failed) << held;
+}
+
+// Why a file cannot be read, in the user's words, and whether the window may take the name for a new file.
+void TextFileTest::reasons()
+{
+    QFETCH(QByteArray, onDisk);
+    QFETCH(QString, asked);
+    QFETCH(bool, leased);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    QTemporaryDir folder(dir.filePath(u"reasons-XXXXXX"_s));
+    QVERIFY(folder.isValid());
+    const QByteArray bytes("<p>\r\n");
+    const QByteArray onDiskPath = QFile::encodeName(folder.path()) + '/' + onDisk;
+    if (!onDisk.isEmpty()) {
+        const int fd = ::open(onDiskPath.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::close(fd) == 0);
+    }
+    int leaseFd = -1;
+    if (leased) {
+        ::signal(SIGIO, SIG_IGN); // the holder is this process: told of each try to open
+        leaseFd = ::open(onDiskPath.constData(), O_RDONLY);
+        QVERIFY(leaseFd >= 0);
+        if (::fcntl(leaseFd, F_SETLEASE, F_WRLCK) != 0) {
+            ::close(leaseFd);
+            QSKIP("No leases on this file system");
+        }
+    }
+    const QString path = folder.filePath(asked);
+    const TextFile::ReadResult result = TextFile::read(path);
+    const FileWriter::Result written = leased ? FileWriter::write(path, "changed") : FileWriter::Result();
+    if (leaseFd >= 0)
+        ::close(leaseFd);
+
+    QCOMPARE(int(result.status), status);
+    QVERIFY2(result.error.startsWith(u"Не ўдалося прачытаць файл «%1»: "_s.arg(path)), qPrintable(result.error));
+    QVERIFY2(result.error.contains(reason), qPrintable(result.error));
+    QVERIFY(result.text.isEmpty());
+    if (leased) {
+        QVERIFY(!written.ok);
+        QVERIFY2(written.error.contains(reason), qPrintable(written.error));
+    }
+    if (!onDisk.isEmpty()) {
+        QFile kept;
+        const int fd = ::open(onDiskPath.constData(), O_RDONLY);
+        QVERIFY(fd >= 0 && kept.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        QCOMPARE(kept.readAll(), bytes);
+    }
 }
 
 QTEST_GUILESS_MAIN(TextFileTest)
