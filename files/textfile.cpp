@@ -167,7 +167,7 @@ TextFile::SaveResult TextFile::save(const QString &path, QStringView text, PageE
         const qsizetype at = encoded.firstUnencodable;
         const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
         result.status = SaveResult::Refused;
-        result.unencodable = {pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode(), at, pair ? 2 : 1,
+        result.unencodable = {PageEncoding::codePointAt(text, at), at, pair ? 2 : 1,
                               encoded.unencodableCount};
         return result;
     }
