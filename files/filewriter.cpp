@@ -13,6 +13,7 @@
 #include "posixio.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,6 +172,29 @@ bool replaceLosesSomething(const Target &target)
 
 enum class Replaced { Done, NotKept };
 
+enum class Exchanged { Swapped, Renamed, Failed };
+
+// Gives the target's name to the temporary file and, where the target exists, the temporary name to the
+// target: Swapped. Where the file system cannot swap, or there is no target, a plain rename (Renamed) that
+// never takes a name someone gave to a file meanwhile.
+Exchanged exchange(const QByteArray &temporary, const QByteArray &target, bool targetExists)
+{
+#ifdef RENAME_EXCHANGE
+    if (targetExists) {
+        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0)
+            return Exchanged::Swapped;
+        if (errno != EINVAL && errno != ENOSYS)
+            return Exchanged::Failed;
+    } else {
+        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return Exchanged::Renamed;
+        if (errno != EINVAL && errno != ENOSYS)
+            return Exchanged::Failed;
+    }
+#endif
+    return ::rename(temporary.constData(), target.constData()) == 0 ? Exchanged::Renamed : Exchanged::Failed;
+}
+
 // A new file beside the old, renamed over it once it is whole and has the old one's identity.
 Replaced replace(const QString &shownPath, const Target &target, const QByteArray &bytes, FileWriter::Result &result)
 {
@@ -225,13 +249,20 @@ Replaced replace(const QString &shownPath, const Target &target, const QByteArra
     if (target.exists ? !namesFile(targetName, target.status) : !namesNothing(targetName))
         return discard(Replaced::Done, swappedFileReason());
     reached(Step::Checked, temporary);
-    if (::rename(temporaryName.constData(), targetName.constData()) != 0)
-        return discard(Replaced::Done, {});
-    // Between the check and the rename the temporary name may still have changed hands.
+    // Between the check and the rename the temporary name may still change hands: the old file is exchanged
+    // with what the name holds, so that it can be put back, never renamed over.
+    const Exchanged exchanged = exchange(temporaryName, targetName, target.exists);
+    if (exchanged == Exchanged::Failed)
+        return discard(Replaced::Done, errno == EEXIST ? swappedFileReason() : QString());
     if (!namesFile(targetName, made)) {
-        result.error = writeError(shownPath, swappedResultReason());
+        const bool putBack = exchanged == Exchanged::Swapped && exchange(temporaryName, targetName, true) == Exchanged::Swapped
+            && namesFile(targetName, target.status);
+        result.error = writeError(shownPath, putBack ? swappedTemporaryReason(temporary) : swappedResultReason());
         return Replaced::Done;
     }
+    // The old file, unless someone put something else in its place since.
+    if (exchanged == Exchanged::Swapped && namesFile(temporaryName, target.status))
+        ::unlink(temporaryName.constData());
     PosixIo::syncFolder(target.folder);
     result.ok = true;
     return Replaced::Done;

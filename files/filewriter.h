@@ -5,7 +5,11 @@
 
 // Writes a document's bytes so that the file stays what it was. The normal way
 // is an atomic replace: a new file beside the old one, flushed, given the old
-// one's owner, group, mode, ACL and extended attributes, renamed over it. Where
+// one's owner, group, mode, ACL and extended attributes, its name swapped with
+// the old one's (renamed over it where the file system cannot swap), the old
+// one then removed. Every step after the first works on descriptors, and both
+// names are checked before and after the swap: in a folder others may write
+// to, a swap of the temporary file is undone and told, never followed. Where
 // the new file would differ in what other names or users see (a second hard
 // link, an owner or attribute this saver cannot give, a sticky folder, no room
 // for the temporary name), the bytes go into the file itself (InPlaceWriter).

@@ -430,13 +430,13 @@ void SaveIdentityTest::killedMidSave()
 void SaveIdentityTest::swappedTemporary_data()
 {
     QTest::addColumn<int>("step"); // FileWriterTestSeam::Step
-    QTest::addColumn<bool>("renamed"); // whether the save got as far as the rename
 
-    QTest::newRow("swapped when it was made") << 0 << false;
-    QTest::newRow("swapped once it had the identity") << 1 << false;
-    QTest::newRow("swapped once it had the bytes") << 2 << false;
-    QTest::newRow("swapped once it was flushed and closed") << 3 << false;
-    QTest::newRow("swapped after the check, before the rename") << 4 << true;
+    QTest::newRow("swapped when it was made") << 0;
+    QTest::newRow("swapped once it had the identity") << 1;
+    QTest::newRow("swapped once it had the bytes") << 2;
+    QTest::newRow("swapped once it was flushed and closed") << 3;
+    // The swap of names gives the link the page's name for a moment: swapped back at once.
+    QTest::newRow("swapped after the check, before the rename") << 4;
 }
 
 // In a folder her group may write to, alice saves her page while bob, at one
@@ -447,7 +447,6 @@ void SaveIdentityTest::swappedTemporary()
     if (!skipReason.isEmpty())
         QSKIP(qPrintable(skipReason));
     QFETCH(int, step);
-    QFETCH(bool, renamed);
 
     const QString base = scratch->filePath(QString::number(++rows));
     const QString dir = base + u"/folder"_s;
@@ -492,13 +491,6 @@ void SaveIdentityTest::swappedTemporary()
     QCOMPARE(secretAfter.st_ino, secretBefore.st_ino);
     QCOMPARE(secretAfter.st_uid, secretBefore.st_uid);
     QCOMPARE(aclOf(secret), u"user::rw-\ngroup::---\nother::---\n\n"_s);
-    if (renamed) {
-        // The link took the page's name: told, and nothing written through it.
-        QVERIFY2(message.contains(u"пад назвай файла цяпер не тое, што запісана"_s), qPrintable(message));
-        QVERIFY(QFileInfo(page).isSymLink());
-        QCOMPARE(folderEntries(dir), QStringList{u"page.html"_s});
-        return;
-    }
     QVERIFY2(message.contains(u"часовы файл «%1» замянілі чымсьці іншым"_s.arg(temporary)), qPrintable(message));
     const struct stat pageAfter = statusOf(page);
     QCOMPARE(readBytes(page), oldBytes);
