@@ -121,6 +121,9 @@ void TEditForm::LoadFile(const QString &path)
 
 bool TEditForm::SaveFile()
 {
+    // During a load the editor may hold only the file's beginning: saving it would cut the file.
+    if (loading)
+        return false;
     const QString text = ui->Editor->rawText();
     const std::optional<DocumentEncoding::Target> target = encoding->forSave(text, this, FilePath);
     if (!target)
