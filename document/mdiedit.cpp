@@ -147,7 +147,7 @@ bool TEditForm::SaveFile()
         return false;
     }
     encoding->afterSave(*target);
-    *diskStamp = FileStamp::ofWritten(FilePath, result.written);
+    *diskStamp = result.stamp;
     hiddenBytes = 0;
     ui->Editor->document()->setModified(false);
     return true;

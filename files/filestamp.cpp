@@ -49,9 +49,14 @@ void FileStamp::setContent(QByteArrayView bytes)
     contentHash = hashOf(bytes);
 }
 
-FileStamp FileStamp::ofWritten(const QString &path, QByteArrayView written)
+FileStamp FileStamp::ofWritten(const QString &path, QByteArrayView written, quint64 device, quint64 inode)
 {
     FileStamp stamp(path, statusOf(path));
+    // Someone may have put another file or a link in its place since it was written.
+    if (inode != 0) {
+        stamp.status.device = device;
+        stamp.status.inode = inode;
+    }
     stamp.setContent(written);
     return stamp;
 }

@@ -23,8 +23,9 @@ public:
     static FileStamp of(const QString &path);
     // The content the file was read with, taken where the bytes are.
     void setContent(QByteArrayView bytes);
-    // The file just written with these bytes, which stand for its content.
-    static FileStamp ofWritten(const QString &path, QByteArrayView written);
+    // The file just written with these bytes, which stand for its content, and its device and inode as the
+    // writer had it open: a name that no longer stands for that file counts as changed.
+    static FileStamp ofWritten(const QString &path, QByteArrayView written, quint64 device, quint64 inode);
 
     // Whether path is the file this stamp describes: the same name, or the same file under another name.
     bool isOf(const QString &path) const;

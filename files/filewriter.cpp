@@ -265,6 +265,8 @@ Replaced replace(const QString &shownPath, const Target &target, const QByteArra
         ::unlink(temporaryName.constData());
     PosixIo::syncFolder(target.folder);
     result.ok = true;
+    result.device = quint64(made.st_dev);
+    result.inode = quint64(made.st_ino);
     return Replaced::Done;
 }
 
@@ -278,11 +280,14 @@ FileWriter::Result createDirectly(const QString &shownPath, const Target &target
         result.error = writeError(shownPath, systemReason(errno));
         return result;
     }
+    struct stat made {};
     errno = 0;
-    const qint64 written = PosixIo::writeAll(fd.get(), bytes, 0);
+    const qint64 written = ::fstat(fd.get(), &made) == 0 ? PosixIo::writeAll(fd.get(), bytes, 0) : -1;
     if (written == bytes.size() && ::fsync(fd.get()) == 0 && fd.close()) {
         PosixIo::syncFolder(target.folder);
         result.ok = true;
+        result.device = quint64(made.st_dev);
+        result.inode = quint64(made.st_ino);
         return result;
     }
     const QString reason = errno != 0 ? systemReason(errno) : FileErrors::shortWriteReason(written, bytes.size());

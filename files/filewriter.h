@@ -20,6 +20,10 @@ struct Result
 {
     bool ok = false;
     QString error; // Belarusian, names the path and the reason; empty when ok
+    // When ok: the file written, which its name may no longer stand for by the time it is looked at again;
+    // 0 where the system gives no inode.
+    quint64 device = 0;
+    quint64 inode = 0;
 };
 
 Result write(const QString &path, const QByteArray &bytes);

@@ -114,6 +114,8 @@ FileWriter::Result InPlaceWriter::write(const QString &shownPath, const QString 
         FileIdentity::keepMode(fd.get(), original);
         copy.remove();
         result.ok = true;
+        result.device = quint64(original.st_dev);
+        result.inode = quint64(original.st_ino);
         return result;
     }
     const QString reason = errno != 0 ? systemReason(errno) : FileErrors::shortWriteReason(written, bytes.size());

@@ -179,7 +179,7 @@ TextFile::SaveResult TextFile::save(const QString &path, QStringView text, PageE
     result.status = written.ok ? SaveResult::Saved : SaveResult::Failed;
     result.error = written.error;
     if (written.ok)
-        result.written = encoded.bytes;
+        result.stamp = FileStamp::ofWritten(path, encoded.bytes, written.device, written.inode);
     return result;
 }
 

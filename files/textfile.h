@@ -82,7 +82,7 @@ struct SaveResult
     Status status = Failed;
     Unencodable unencodable; // when Refused
     QString error; // when Failed: Belarusian, names the path and the reason
-    QByteArray written; // when Saved: the file's bytes now
+    FileStamp stamp; // when Saved: the file as written, for the next save to compare with
 };
 
 // Encodes the text and writes it; a text with a character the encoding cannot hold is refused whole.

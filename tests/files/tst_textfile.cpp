@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,6 +26,8 @@ private slots:
     void fitsUnderAddressSpaceLimit();
     void reasons_data();
     void reasons();
+    void stampOfAWrite_data();
+    void stampOfAWrite();
 
 private:
     QTemporaryDir dir;
@@ -203,6 +206,49 @@ void TextFileTest::reasons()
         QVERIFY(fd >= 0 && kept.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
         QCOMPARE(kept.readAll(), bytes);
     }
+}
+
+void TextFileTest::stampOfAWrite_data()
+{
+    QTest::addColumn<QString>("after"); // what happens to the name between the write and its stamp
+    QTest::addColumn<bool>("changed");
+
+    QTest::newRow("nothing") << QString() << false;
+    QTest::newRow("a link to another file put in its place") << u"link"_s << true;
+    QTest::newRow("another file of the same size renamed over it") << u"file"_s << true;
+}
+
+// A save's stamp is of the file written, whatever the name stands for when it is taken: the next save asks.
+void TextFileTest::stampOfAWrite()
+{
+    QFETCH(QString, after);
+    QFETCH(bool, changed);
+    QTemporaryDir folder(dir.filePath(u"stamp-XXXXXX"_s));
+    QVERIFY(folder.isValid());
+    const QString page = folder.filePath(u"page.html"_s);
+    const QString other = folder.filePath(u"private.txt"_s);
+    QVERIFY(writeBytes(page, "old\r\n") && writeBytes(other, "theirs"));
+
+    const TextFile::SaveResult saved = TextFile::save(page, u"<p>"_s, PageEncoding::Encoding::Windows1251, false);
+    QCOMPARE(saved.status, TextFile::SaveResult::Saved);
+    QVERIFY(!saved.stamp.changedOnDisk());
+    struct stat written {};
+    QVERIFY(::stat(QFile::encodeName(page).constData(), &written) == 0);
+    // Files of an hour ago, whose times leave no doubt: only who they are can tell them from the one written.
+    const auto age = [](const QString &path) {
+        const struct timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+    };
+    if (after == u"link"_s)
+        QVERIFY(age(other) && QFile::remove(page) && QFile::link(other, page));
+    if (after == u"file"_s) {
+        QVERIFY(writeBytes(page + u".new"_s, "<q>") && age(page + u".new"_s));
+        QVERIFY(::rename(QFile::encodeName(page + u".new"_s).constData(), QFile::encodeName(page).constData()) == 0);
+    }
+
+    const FileStamp stamp = FileStamp::ofWritten(page, "<p>", quint64(written.st_dev), quint64(written.st_ino));
+    QCOMPARE(stamp.changedOnDisk(), changed);
+    QCOMPARE(readBytes(other), QByteArray("theirs"));
 }
 
 QTEST_GUILESS_MAIN(TextFileTest)
