@@ -1,6 +1,7 @@
 #include "fileaccess.h"
 
 #include "cp1251.h"
+#include "pageencoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,21 +86,40 @@ int FileAccess::absenceReason(const QString &path)
     return ENOENT;
 }
 
-bool FileAccess::existsUnderWindows1251Name(const QString &path)
+bool FileAccess::existsUnderNonUtf8Name(const QString &path)
 {
 #ifdef Q_OS_UNIX
     const QFileInfo info(path);
-    QByteArray name;
-    bool ascii = true;
-    for (const QChar ch : info.fileName()) {
+    const QString name = info.fileName();
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    QByteArray windows1251;
+    for (const QChar ch : name) {
         const unsigned char byte = Cp1251::fromUnicode(ch);
-        if (byte == 0)
-            return false;
-        ascii = ascii && byte < 0x80;
-        name += char(byte);
+        windows1251 += char(byte);
+        if (byte == 0) {
+            windows1251.clear();
+            break;
+        }
     }
     struct stat status;
-    return !ascii && ::lstat((QFile::encodeName(info.absolutePath()) + '/' + name).constData(), &status) == 0;
+    if (PageEncoding::firstMalformedUtf8(windows1251) >= 0
+        && ::lstat((folder + '/' + windows1251).constData(), &status) == 0)
+        return true;
+    if (!name.contains(QChar::ReplacementCharacter))
+        return false;
+    DIR *const entries = ::opendir(folder.constData());
+    if (!entries)
+        return false;
+    bool found = false;
+    while (const dirent *entry = ::readdir(entries)) {
+        const QByteArrayView bytes(entry->d_name);
+        if (PageEncoding::firstMalformedUtf8(bytes) >= 0 && QString::fromUtf8(bytes) == name) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(entries);
+    return found;
 #else
     Q_UNUSED(path);
     return false;

@@ -27,8 +27,9 @@ bool openWithoutWaiting(QFile &file, const QString &path);
 // name too long, a folder on the way that may not be searched) where the system cannot tell.
 int absenceReason(const QString &path);
 
-// Whether the file a missing name means is there under its name in Windows-1251 bytes. Qt carries only
-// names in the system's encoding, UTF-8: it lists no other and can open none, under any name it can give.
-bool existsUnderWindows1251Name(const QString &path);
+// Whether the file a missing name means is there under a name that is not UTF-8: the name's Windows-1251
+// bytes, or bytes that Qt read as U+FFFD (a name on the command line or dropped). Qt carries only names in
+// the system's encoding, UTF-8: it lists no other and can open none, under any name it can give.
+bool existsUnderNonUtf8Name(const QString &path);
 
 }

@@ -38,10 +38,10 @@ QString FileErrors::lastReason(const QFileDevice &file)
     return error != 0 ? systemReason(error) : file.errorString();
 }
 
-QString FileErrors::windows1251NameReason()
+QString FileErrors::nonUtf8NameReason()
 {
-    return QStringLiteral("файл з такой назвай ёсць, але яго назва на дыску запісана ў кадыроўцы Windows-1251, а не ў "
-                          "UTF-8, як у сістэме; файлаў з такімі назвамі Veskor не бачыць і адчыніць не можа. "
+    return QStringLiteral("файл з такой назвай ёсць, але яго назва на дыску запісана не ў UTF-8, як у сістэме (мабыць, "
+                          "у Windows-1251); файлаў з такімі назвамі Veskor не бачыць і адчыніць не можа. "
                           "Перайменуйце файл (назва ў UTF-8) і адчыніце зноў");
 }
 

@@ -83,8 +83,8 @@ TextFile::ReadResult TextFile::read(const QString &path)
         // Anything but plain absence leaves the window unbound: a save there would not make this file.
         if (absence != ENOENT && absence != ENOTDIR) {
             result.error = readError(path, systemReason(absence));
-        } else if (FileAccess::existsUnderWindows1251Name(path)) {
-            result.error = readError(path, FileErrors::windows1251NameReason());
+        } else if (FileAccess::existsUnderNonUtf8Name(path)) {
+            result.error = readError(path, FileErrors::nonUtf8NameReason());
         } else {
             result.status = ReadResult::Missing;
             result.error = readError(path, systemReason(ENOENT));

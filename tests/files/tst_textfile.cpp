@@ -149,12 +149,16 @@ void TextFileTest::reasons_data()
 
     const QString missing = u"няма такога файла або папкі"_s;
     const QString tooLong = u"назва файла або шлях да яго даўжэйшыя, чым дазваляе сістэма"_s;
-    const QString windows1251 = u"яго назва на дыску запісана ў кадыроўцы Windows-1251"_s;
+    const QString notUtf8 = u"яго назва на дыску запісана не ў UTF-8"_s;
     const QString held = u"файл цяпер трымае іншая праграма"_s;
     using R = TextFile::ReadResult;
     QTest::newRow("missing") << QByteArray() << u"новы.html"_s << false << int(R::Missing) << missing;
     QTest::newRow("missing, another name in Windows-1251 there") << QByteArray("\xcd\xe5.html") << u"новы.html"_s << false << int(R::Missing) << missing;
-    QTest::newRow("there under its Windows-1251 name") << QByteArray("\xcd\xee\xe2\xfb.html") << u"Новы.html"_s << false << int(R::Failed) << windows1251;
+    QTest::newRow("there under its Windows-1251 name") << QByteArray("\xcd\xee\xe2\xfb.html") << u"Новы.html"_s << false << int(R::Failed) << notUtf8;
+    // As Qt reads such a name from the command line or a drop: each wrong byte a U+FFFD.
+    const QByteArray wrong("\xcd\xee\xe2\xfb.html");
+    QTest::newRow("there under a name Qt read as U+FFFD") << wrong << QString::fromUtf8(wrong) << false << int(R::Failed) << notUtf8;
+    QTest::newRow("U+FFFD in a name that is not there") << QByteArray("\xcd\xe5.html") << QString::fromUtf8("x\xcd.html") << false << int(R::Missing) << missing;
     QTest::newRow("a name longer than the system allows") << QByteArray() << QString(300, u'a') << false << int(R::Failed) << tooLong;
     QTest::newRow("a path longer than the system allows") << QByteArray() << (QString(200, u'a') + u'/').repeated(25) + u"x.html"_s << false << int(R::Failed) << tooLong;
     QTest::newRow("under another program's lease") << QByteArray("page.html") << u"page.html"_s << true << int(R::Failed) << held;
@@ -172,6 +176,8 @@ void TextFileTest::reasons()
     QVERIFY(folder.isValid());
     const QByteArray bytes("<p>\r\n");
     const QByteArray onDiskPath = QFile::encodeName(folder.path()) + '/' + onDisk;
+    // By its bytes: Qt sees no name that is not UTF-8, so the folder could not remove it.
+    const auto removed = qScopeGuard([&] { ::unlink(onDiskPath.constData()); });
     if (!onDisk.isEmpty()) {
         const int fd = ::open(onDiskPath.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         QVERIFY(fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::close(fd) == 0);
