@@ -111,7 +111,8 @@ void TEditForm::LoadFile(const QString &path)
     partlyShownFile = read.status == TextFile::ReadResult::Cut ? path : QString();
     if (read.hasText())
         encoding->afterRead(read.encoding, read.bom, read.declared);
-    *diskStamp = read.status != TextFile::ReadResult::Failed ? result.stamp : FileStamp();
+    *diskStamp = read.status != TextFile::ReadResult::Failed ? read.stamp : FileStamp();
+    hiddenBytes = read.hiddenBytes;
     if (read.status != TextFile::ReadResult::Ok)
         showError(this, read.error);
     if (!read.notice.isEmpty())
@@ -128,7 +129,10 @@ bool TEditForm::SaveFile()
     if (!target)
         return false;
     const TextFile::SaveResult result = TextFile::save(FilePath, text, target->encoding, target->bom,
-                                                       [this] { return ReplaceQuestion::askIfChanged(this, *diskStamp, FilePath); });
+                                                       [this] {
+        return ReplaceQuestion::askIfCut(this, *diskStamp, FilePath, hiddenBytes)
+            && ReplaceQuestion::askIfChanged(this, *diskStamp, FilePath);
+    });
     if (result.status == TextFile::SaveResult::Refused) {
         const TextFile::Unencodable &character = result.unencodable;
         ui->Editor->selectCharacter(character.position, character.length);
@@ -143,7 +147,8 @@ bool TEditForm::SaveFile()
         return false;
     }
     encoding->afterSave(*target);
-    *diskStamp = FileStamp::ofWritten(FilePath, result.written);
+    *diskStamp = result.stamp;
+    hiddenBytes = 0;
     ui->Editor->document()->setModified(false);
     return true;
 }

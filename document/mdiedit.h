@@ -109,4 +109,6 @@ private:
     QString partlyShownFile;
     // The file as this window last read or wrote it.
     std::unique_ptr<FileStamp> diskStamp;
+    // Of that file, when it was read only up to its NUL: the bytes a save over it would lose.
+    qint64 hiddenBytes = 0;
 };

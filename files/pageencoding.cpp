@@ -14,9 +14,36 @@ namespace {
 
 constexpr QByteArrayView utf8Bom("\xEF\xBB\xBF", 3);
 
+// LF, and the editor's own break. U+2028 is a character of the text: a line break inside a JavaScript
+// string breaks the script.
 bool isLineBreak(QChar ch)
 {
-    return ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
+    return ch == u'\n' || ch == u'\r' || ch == QChar::ParagraphSeparator;
+}
+
+// Characters a UTF-8 page may hold and the editor's document cannot, as it takes U+2029 and Qt's two frame
+// marks for breaks of its own. In the text they stand as lone low surrogates, which no decoded file holds.
+struct HeldApart
+{
+    char16_t character;
+    char16_t standIn;
+};
+constexpr HeldApart heldApart[] = {{0x2029, 0xDFFD}, {0xFDD0, 0xDFFE}, {0xFDD1, 0xDFFF}};
+
+void holdApart(QString &text)
+{
+    for (const HeldApart &held : heldApart)
+        text.replace(QChar(held.character), QChar(held.standIn));
+}
+
+// The character a stand-in stands for, or 0.
+char16_t heldFor(QChar ch)
+{
+    for (const HeldApart &held : heldApart) {
+        if (ch.unicode() == held.standIn)
+            return held.character;
+    }
+    return 0;
 }
 
 // CR LF and lone CR become LF, in place.
@@ -91,6 +118,7 @@ std::optional<QString> fromUtf8(QByteArrayView bytes, qsizetype &malformedAt)
         return std::nullopt;
     }
     unifyLineBreaks(text);
+    holdApart(text);
     return text;
 }
 
@@ -235,7 +263,7 @@ PageEncoding::Encoded PageEncoding::encode(QStringView text, Encoding encoding, 
         const QChar ch = text[i];
         if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             ++i;
-        } else if (ch.isSurrogate() && result.unencodableCount++ == 0) {
+        } else if (ch.isSurrogate() && !heldFor(ch) && result.unencodableCount++ == 0) {
             result.firstUnencodable = i;
         }
     }
@@ -245,7 +273,7 @@ PageEncoding::Encoded PageEncoding::encode(QStringView text, Encoding encoding, 
     // Exactly sized, so that a large text is not given three bytes per character first.
     qsizetype size = bom ? utf8Bom.size() : 0;
     for (const QChar ch : text)
-        size += isLineBreak(ch) ? 2 : utf8Units(ch);
+        size += isLineBreak(ch) ? 2 : heldFor(ch) ? 3 : utf8Units(ch);
     result.bytes.resize(size);
     char *out = result.bytes.data();
     if (bom) {
@@ -255,16 +283,28 @@ PageEncoding::Encoded PageEncoding::encode(QStringView text, Encoding encoding, 
     QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isLineBreak(text[i]))
+        if (i < text.size() && !isLineBreak(text[i]) && !heldFor(text[i]))
             continue;
         out = encoder.appendToBuffer(out, text.sliced(start, i - start));
-        if (i < text.size()) {
+        if (i < text.size() && isLineBreak(text[i])) {
             *out++ = '\r';
             *out++ = '\n';
+        } else if (i < text.size()) {
+            const QChar held(heldFor(text[i]));
+            out = encoder.appendToBuffer(out, QStringView(&held, 1));
         }
         start = i + 1;
     }
     return result;
+}
+
+char32_t PageEncoding::codePointAt(QStringView text, qsizetype at)
+{
+    if (const char16_t held = heldFor(text[at]))
+        return held;
+    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[at], text[at + 1]);
+    return text[at].unicode();
 }
 
 PageEncoding::Place PageEncoding::placeOf(QByteArrayView bytes, qsizetype index)
