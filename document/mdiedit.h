@@ -6,6 +6,7 @@
 
 class DocumentEncoding;
 class FileStamp;
+class Preview;
 class SaveDialog;
 namespace Ui { class TEditForm; }
 
@@ -26,6 +27,8 @@ public:
 
     QString FilePath;
 
+    // The caption as shown while unmodified, without the mark of a modified window.
+    QString caption() const;
     bool isUntitled() const;
     bool isModified() const;
     class SourceEditor *editor() const;
@@ -71,6 +74,13 @@ private slots:
     void Delete1Click();
     void SelectAll1Click();
     void Clear1Click();
+    void Undo1Click();
+    void Redo1Click();
+    void Find1Click();
+    void FindNext1Click();
+    void FindPrevious1Click();
+    void GoToLine1Click();
+    void Preview1Click();
     void Edit1Popup();
     void Edit1Closed();
 
@@ -82,6 +92,8 @@ private:
     // Save as and Save code: binds the window to the file chosen in the dialog, then saves.
     SaveOutcome chooseFileAndSave(SaveDialog &dialog);
     void bindTo(const QString &path);
+    // The name as the caption, marked with "*" while the window is modified.
+    void setCaption(const QString &name);
     bool isMenuShortcut(const class QKeyEvent &key) const;
 
     struct EditState
@@ -106,4 +118,5 @@ private:
     QString partlyShownFile;
     // The file as this window last read or wrote it.
     std::unique_ptr<FileStamp> diskStamp;
+    std::unique_ptr<Preview> preview;
 };

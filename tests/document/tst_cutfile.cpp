@@ -53,7 +53,7 @@ void CutFileTest::cutFileIsWrittenOnlyAsChosen()
              qPrintable(message));
     QCOMPARE(text(), shown);
     QCOMPARE(form->FilePath, TEditForm::UntitledName());
-    QCOMPARE(form->windowTitle(), TEditForm::UntitledName());
+    QCOMPARE(form->caption(), TEditForm::UntitledName());
     QVERIFY(!form->isModified());
 
     // Save asks where, proposing the file; a cancel leaves the file whole.
@@ -66,7 +66,7 @@ void CutFileTest::cutFileIsWrittenOnlyAsChosen()
     RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), cancelled);
     QCOMPARE(proposed, file);
     QCOMPARE(readBytes(file), bytes);
-    QCOMPARE(form->windowTitle(), TEditForm::UntitledName());
+    QCOMPARE(form->caption(), TEditForm::UntitledName());
 
     // Confirming the proposal is the user's choice to keep only what is shown.
     ModalScript confirmed;
@@ -74,7 +74,7 @@ void CutFileTest::cutFileIsWrittenOnlyAsChosen()
     RUN_ANSWERED(form->findChild<QAction *>(u"SaveAs1"_s)->trigger(), confirmed);
     QCOMPARE(readBytes(file), TextFile::encode(shown).bytes);
     QCOMPARE(form->FilePath, file);
-    QCOMPARE(form->windowTitle(), u"page.html"_s);
+    QCOMPARE(form->caption(), u"page.html"_s);
     QVERIFY(!form->isModified());
 }
 
