@@ -57,5 +57,6 @@ void registerEditCases();
 void registerLongLineCases();
 void registerProcessCases();
 void registerWriteCases();
+void registerFindCases();
 
 }
