@@ -101,7 +101,8 @@ void GoToLineTest::goToLine()
     QCOMPARE(place.line, line);
     QCOMPARE(place.column, 1);
     QVERIFY(!LineSegments::continuesLine(caret.block()));
-    QVERIFY(form->editor()->viewport()->rect().contains(form->editor()->cursorRect().center()));
+    // Rows laid out on the way move the line down; it is shown once they are counted.
+    QTRY_VERIFY(form->editor()->viewport()->rect().contains(form->editor()->cursorRect().center()));
     QCOMPARE(this->text(), text);
 }
 
