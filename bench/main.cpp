@@ -40,6 +40,7 @@ int main(int argc, char *argv[])
         Bench::registerLongLineCases();
         Bench::registerProcessCases();
         Bench::registerWriteCases();
+        Bench::registerBufferCases();
         Bench::registerFindCases();
     }
 
@@ -49,6 +50,9 @@ int main(int argc, char *argv[])
                            {"idle-longline-5mb", 0.05}, {"startup", 1.40}, {"memory-64mb", 1.10},
                            {"key-longline-16mb", 3}, {"load-longline-16mb", 1.5}, {"memory-longline-16mb", 1.5},
                            {"write-replace-64mb", 1.20}, {"write-inplace-64mb", 2.0},
+                           {"buffer-load-64mb", PairReporter::noGoal}, {"buffer-key-64mb", PairReporter::noGoal},
+                           {"buffer-jump-64mb", PairReporter::noGoal}, {"buffer-save-64mb", PairReporter::noGoal},
+                           {"buffer-memory-64mb", PairReporter::noGoal},
                            {"find-64mb", 2.0}, {"replaceall-64mb", 1.5}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

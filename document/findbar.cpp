@@ -1,7 +1,7 @@
 #include "findbar.h"
 #include "ui_findbar.h"
 
-#include "linesegments.h"
+#include "linepieces.h"
 #include "sourceeditor.h"
 
 #include <QKeyEvent>
@@ -67,7 +67,7 @@ void FindBar::findNext()
     if (!hasNeedle())
         return;
     QTextDocument &document = *editor->document();
-    const qsizetype from = LineSegments::textPosition(document, editor->textCursor().selectionEnd());
+    const qsizetype from = LinePieces::textPosition(document, editor->textCursor().selectionEnd());
     present(search.next(document, ui->FindField->text(), options(), from), true);
 }
 
@@ -76,7 +76,7 @@ void FindBar::findPrevious()
     if (!hasNeedle())
         return;
     QTextDocument &document = *editor->document();
-    const qsizetype before = LineSegments::textPosition(document, editor->textCursor().selectionStart());
+    const qsizetype before = LinePieces::textPosition(document, editor->textCursor().selectionStart());
     present(search.previous(document, ui->FindField->text(), options(), before), false);
 }
 
@@ -87,7 +87,7 @@ void FindBar::replace()
     const QString needle = ui->FindField->text();
     QTextDocument &document = *editor->document();
     const QTextCursor cursor = editor->textCursor();
-    const qsizetype start = LineSegments::textPosition(document, cursor.selectionStart());
+    const qsizetype start = LinePieces::textPosition(document, cursor.selectionStart());
     // Only a match the bar itself selected is replaced; otherwise Replace first finds one.
     if (editor->selectedRawText().size() == needle.size() && search.isMatchAt(document, needle, options(), start))
         editor->insertAsPaste(ui->ReplaceField->text());

@@ -1,7 +1,7 @@
 #include "gotoline.h"
 #include "ui_gotoline.h"
 
-#include "linesegments.h"
+#include "linepieces.h"
 #include "sourceeditor.h"
 #include "textlines.h"
 
@@ -13,7 +13,7 @@ GoToLine::GoToLine(SourceEditor &editor, QWidget *parent)
 {
     ui->setupUi(this);
     ui->LineLabel->setText(QStringLiteral("Нумар радка (1–%1):").arg(lines));
-    const int current = editor.placeOf(LineSegments::textPosition(*editor.document(), editor.textCursor().position())).line;
+    const int current = editor.placeOf(LinePieces::textPosition(*editor.document(), editor.textCursor().position())).line;
     ui->LineField->setText(QString::number(current));
     ui->LineField->selectAll();
 }

@@ -1,6 +1,6 @@
 #include "textlines.h"
 
-#include "linesegments.h"
+#include "linepieces.h"
 
 #include <QTextDocument>
 
@@ -8,7 +8,7 @@ namespace TextLines {
 
 int count(const QTextDocument &document)
 {
-    LineSegments::MarkReader marks;
+    LinePieces::SeamReader marks;
     int lines = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (!marks.continuesLine(block))
@@ -21,7 +21,7 @@ QTextBlock start(const QTextDocument &document, int line)
 {
     if (line < 1)
         return {};
-    LineSegments::MarkReader marks;
+    LinePieces::SeamReader marks;
     int lines = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (!marks.continuesLine(block) && ++lines == line)

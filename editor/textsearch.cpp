@@ -1,6 +1,6 @@
 #include "textsearch.h"
 
-#include "linesegments.h"
+#include "linepieces.h"
 
 #include <QTextCursor>
 
@@ -65,7 +65,7 @@ const QList<qsizetype> &TextSearch::matches(QTextDocument &document, const QStri
 {
     watch(document);
     if (!text)
-        text = LineSegments::text(document, 0, document.characterCount() - 1);
+        text = LinePieces::text(document, 0, document.characterCount() - 1);
     if (!lastMatches || lastNeedle != needle || lastOptions.matchCase != options.matchCase
         || lastOptions.wholeWords != options.wholeWords) {
         lastMatches = needle.isEmpty() ? QList<qsizetype>() : findAll(*text, needle, options);
@@ -122,8 +122,8 @@ int TextSearch::replaceAll(QTextDocument &document, const QString &needle, const
         copied = at + needle.size();
     }
     QTextCursor cursor(&document);
-    cursor.setPosition(LineSegments::documentPosition(document, from));
-    cursor.setPosition(LineSegments::documentPosition(document, to), QTextCursor::KeepAnchor);
-    LineSegments::insertText(cursor, replaced);
+    cursor.setPosition(LinePieces::documentPosition(document, from));
+    cursor.setPosition(LinePieces::documentPosition(document, to), QTextCursor::KeepAnchor);
+    LinePieces::insertText(cursor, replaced);
     return int(all.size());
 }

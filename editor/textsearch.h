@@ -9,7 +9,7 @@
 #include <optional>
 
 // Finding in a document's text as the user reads it: the breaks between the
-// pieces of a long line are not in it (see linesegments.h), so a match may run
+// pieces of a long line are not in it (see linepieces.h), so a match may run
 // across them. Positions are the text's. The text and the matches of the last
 // search are kept until the document changes, so that the next Find next only
 // looks them up.

@@ -37,13 +37,13 @@ void ModifiedMarkTest::init()
     failOnQtWarnings();
     frame = std::make_unique<TFrameForm>();
     QVERIFY(startUp(*frame));
-    document = frame->documents().constFirst();
+    document = documentsOf(*frame).constFirst();
 }
 
 void ModifiedMarkTest::cleanup()
 {
     // Nothing to ask about: the frame goes with its windows.
-    for (TEditForm *each : frame->documents())
+    for (TEditForm *each : documentsOf(*frame))
         each->editor()->document()->setModified(false);
     frame.reset();
 }

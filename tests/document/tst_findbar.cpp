@@ -1,6 +1,6 @@
 #include "filehelpers.h"
 #include "findbar.h"
-#include "linesegments.h"
+#include "linepieces.h"
 #include "menufixture.h"
 #include "textlines.h"
 
@@ -62,7 +62,7 @@ void FindBarTest::lookFor(const QString &needle, bool matchCase, bool wholeWords
 
 qsizetype FindBarTest::selectionStart() const
 {
-    return LineSegments::textPosition(*form->editor()->document(), form->editor()->textCursor().selectionStart());
+    return LinePieces::textPosition(*form->editor()->document(), form->editor()->textCursor().selectionStart());
 }
 
 void FindBarTest::find_data()
@@ -157,7 +157,7 @@ void FindBarTest::findAcrossPieces()
     QFETCH(QString, line);
     QFETCH(int, seam);
 
-    const QList<int> cuts = LineSegments::cuts(line);
+    const QList<int> cuts = LinePieces::seams(line);
     QVERIFY(cuts.size() > 3);
     const int cut = seam < 0 ? cuts.last() : cuts.at(seam);
     const QString text = u"<p>\n"_s + line + u"\n</p>"_s;
@@ -220,8 +220,8 @@ void FindBarTest::replaceAllIsOneStep()
     QCOMPARE(form->isModified(), text != replaced);
     const QTextDocument &document = *form->editor()->document();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        QVERIFY(block.length() - 1 <= LineSegments::longBlock);
-        QVERIFY(block.length() > 1 || !LineSegments::isPiece(block));
+        QVERIFY(block.length() - 1 <= LinePieces::longBlock);
+        QVERIFY(block.length() > 1 || !LinePieces::isPiece(block));
     }
     QCOMPARE(TextLines::count(document), replaced.count(u'\n') + 1);
 

@@ -1,4 +1,4 @@
-#include "linesegments.h"
+#include "linepieces.h"
 #include "menufixture.h"
 #include "modalscript.h"
 
@@ -92,7 +92,7 @@ void GoToLineTest::goToLine()
 
     const QTextCursor caret = form->editor()->textCursor();
     QVERIFY(!caret.hasSelection());
-    const qsizetype position = LineSegments::textPosition(*form->editor()->document(), caret.position());
+    const qsizetype position = LinePieces::textPosition(*form->editor()->document(), caret.position());
     if (line == 0) {
         QCOMPARE(position, 2);
         return;
@@ -100,7 +100,7 @@ void GoToLineTest::goToLine()
     const SourceEditor::Place place = form->editor()->placeOf(position);
     QCOMPARE(place.line, line);
     QCOMPARE(place.column, 1);
-    QVERIFY(!LineSegments::continuesLine(caret.block()));
+    QVERIFY(!LinePieces::continuesLine(caret.block()));
     // Rows laid out on the way move the line down; it is shown once they are counted.
     QTRY_VERIFY(form->editor()->viewport()->rect().contains(form->editor()->cursorRect().center()));
     QCOMPARE(this->text(), text);
