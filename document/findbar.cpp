@@ -111,7 +111,7 @@ void FindBar::present(const std::optional<TextSearch::Found> &found, bool forwar
         return;
     }
     editor->selectCharacter(found->position, int(ui->FindField->text().size()));
-    editor->ensureCursorVisible();
+    editor->revealCaret();
     QString status = QStringLiteral("%1 з %2").arg(found->ordinal).arg(found->count);
     if (found->wrapped)
         status += forward ? QStringLiteral(" (пошук пайшоў з пачатку)") : QStringLiteral(" (пошук пайшоў з канца)");

@@ -34,6 +34,6 @@ void GoToLine::accept()
     }
     QTextCursor cursor(start);
     editor.setTextCursor(cursor);
-    editor.ensureCursorVisible();
+    editor.revealCaret();
     QDialog::accept();
 }

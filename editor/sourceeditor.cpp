@@ -176,6 +176,14 @@ void SourceEditor::selectCharacter(qsizetype position, int length)
     setTextCursor(cursor);
 }
 
+void SourceEditor::revealCaret()
+{
+    ensureCursorVisible();
+    // The layout tells the size of what it laid out on the way later (see LongLineLayout); until then
+    // the scroll bar may stop short of the caret.
+    QMetaObject::invokeMethod(this, [this] { ensureCursorVisible(); }, Qt::QueuedConnection);
+}
+
 QMimeData *SourceEditor::createMimeDataFromSelection() const
 {
     auto *data = new QMimeData;

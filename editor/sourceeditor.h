@@ -51,6 +51,8 @@ public:
 
     // Selects the character at a position of the raw text.
     void selectCharacter(qsizetype position, int length);
+    // Scrolls the caret into view, and again once the pieces laid out on the way have resized the scroll bar.
+    void revealCaret();
 
 signals:
     // Files dropped on the editor, to be opened rather than written into the text.
