@@ -3,12 +3,14 @@
 #include "documentbuilder.h"
 #include "droppedfiles.h"
 #include "editoraccessible.h"
+#include "htmlcolours.h"
 #include "linepieces.h"
 #include "longlinelayout.h"
 #include "piecekeys.h"
 #include "rows.h"
 
 #include <QClipboard>
+#include <QGlyphRun>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -25,6 +27,55 @@ QString withNewlines(QString text)
 {
     text.replace(QChar::ParagraphSeparator, u'\n');
     return text;
+}
+
+// The text of a block's rows in the exposed rectangle, in its colours, but
+// for what the selections cover: Qt draws those, and nothing else.
+void drawColoured(QPainter &painter, const QTextLayout &layout, const QPointF &offset, const QRect &exposed,
+                  const QList<HtmlColours::Span> &spans, const QList<QTextLayout::FormatRange> &selections)
+{
+    const QPointF origin = offset + layout.position();
+    const QColor plain = painter.pen().color();
+    const auto draw = [&](const QTextLine &line, int from, int to, const QColor &colour) {
+        painter.setPen(colour);
+        const auto runs = [&](int first, int end) {
+            if (first < end) {
+                for (const QGlyphRun &run : line.glyphRuns(first, end - first))
+                    painter.drawGlyphRun(origin, run);
+            }
+        };
+        for (const QTextLayout::FormatRange &selection : selections) {
+            const int cut = qMax(from, selection.start), end = qMin(to, selection.start + selection.length);
+            if (cut < end) {
+                runs(from, cut);
+                from = end;
+            }
+        }
+        runs(from, to);
+    };
+    qsizetype next = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const QRectF rect = line.rect().translated(origin);
+        const int start = line.textStart(), end = start + line.textLength();
+        if (rect.bottom() < exposed.top() || rect.top() > exposed.bottom())
+            continue;
+        for (int at = start; at < end;) {
+            while (next < spans.size() && spans.at(next).start + spans.at(next).length <= at)
+                ++next;
+            if (next < spans.size() && spans.at(next).start <= at) {
+                const HtmlColours::Span &span = spans.at(next);
+                const int to = qMin(end, span.start + span.length);
+                draw(line, at, to, HtmlColours::colourOf(span.kind));
+                at = to;
+            } else {
+                const int to = next < spans.size() ? qMin(end, spans.at(next).start) : end;
+                draw(line, at, to, plain);
+                at = to;
+            }
+        }
+    }
+    painter.setPen(plain);
 }
 
 }
@@ -82,11 +133,18 @@ void SourceEditor::adoptDocument(std::unique_ptr<QTextDocument> document)
     layout->setView(this);
     document->setDocumentLayout(layout);
     document->setParent(this);
+    htmlColours = new HtmlColours(*document);
+    connect(htmlColours, &HtmlColours::changedBelow, viewport(), qOverload<>(&QWidget::update));
     setDocument(document.release());
     if (previousIsOurs)
         previous->deleteLater();
     // A new document starts with the caret at its start and an empty undo history.
     this->document()->setModified(false);
+}
+
+HtmlColours &SourceEditor::colours() const
+{
+    return *htmlColours;
 }
 
 SourceEditor::Place SourceEditor::placeOf(qsizetype position) const
@@ -399,7 +457,16 @@ void SourceEditor::drawBlock(QPainter &painter, const QTextBlock &block, const Q
             selections.append({from, to - from, selection.format});
     }
     QTextLayout *layout = block.layout();
-    layout->draw(&painter, offset, selections, exposed);
+    const QList<HtmlColours::Span> spans = htmlColours->spansOf(block);
+    if (spans.isEmpty()) {
+        layout->draw(&painter, offset, selections, exposed);
+    } else {
+        // Qt draws the selections and the background; the text it draws unseen, and it is drawn again in colour.
+        QTextCharFormat unseen;
+        unseen.setForeground(Qt::transparent);
+        layout->draw(&painter, offset, QList<QTextLayout::FormatRange>{{0, length, unseen}} + selections, exposed);
+        drawColoured(painter, *layout, offset, exposed, spans, selections);
+    }
     const int caret = context.cursorPosition;
     if (caret >= start && caret < start + block.length())
         layout->drawCursor(&painter, offset, caret - start, cursorWidth());
