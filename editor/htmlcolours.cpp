@@ -2,6 +2,7 @@
 
 #include "linepieces.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -52,6 +53,19 @@ State read(QStringView text, State state, Kind *kinds)
             std::fill(kinds + std::max<qsizetype>(from, 0), kinds + std::max<qsizetype>(to, 0), kind);
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
+        if constexpr (!colour) {
+            // Where only the state is wanted, the long runs that leave it as it is are skipped.
+            const char16_t stop = state == Text ? u'<' : state == Comment ? u'-' : state == DoubleQuoted ? u'"'
+                                  : state == SingleQuoted ? u'\'' : u'\0';
+            if (stop) {
+                const char16_t *at = text.utf16() + i, *end = text.utf16() + text.size();
+                while (at != end && *at != stop && !(state == Text && *at == u'&'))
+                    ++at;
+                i = at - text.utf16();
+                if (i == text.size())
+                    break;
+            }
+        }
         const QChar c = text[i];
         Kind kind = Kind::Text;
         for (bool again = true; again;) {
@@ -234,13 +248,29 @@ std::uint8_t HtmlColours::stateBefore(const QTextBlock &block)
     if (number <= 0)
         return Text;
     if (known < number) {
+        QTextBlock each = document->findBlockByNumber(known);
+        // The blocks' text in one go, breaks between them: block by block it costs several times as much.
+        // Far down, the whole text is read, which costs less than reading only a part of it.
+        QString text;
+        qsizetype start = 0;
+        if (number - known > 4096) {
+            text = document->toRawText();
+            start = each.position();
+        } else {
+            QTextCursor cursor(document);
+            cursor.setPosition(each.position());
+            cursor.setPosition(block.position() - 1, QTextCursor::KeepAnchor);
+            text = cursor.selectedText();
+        }
         LinePieces::SeamReader seams;
         State state = known == 0 ? Text : State(leaves[std::size_t(known - 1)]);
-        for (QTextBlock each = document->findBlockByNumber(known); known < number; each = each.next(), ++known) {
+        for (; known < number; each = each.next()) {
             if (known > 0 && !seams.continuesLine(each))
                 state = read<false>(lineBreak, state, nullptr);
-            state = read<false>(each.text(), state, nullptr);
-            leaves[std::size_t(known)] = state;
+            const qsizetype end = start + each.length() - 1;
+            state = read<false>(QStringView(text).mid(start, end - start), state, nullptr);
+            leaves[std::size_t(known++)] = state;
+            start = end + 1;
         }
     }
     return leaves[std::size_t(number - 1)];
