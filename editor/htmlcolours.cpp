@@ -30,7 +30,14 @@ enum State : std::uint8_t {
     DoubleQuoted,
     SingleQuoted,
     Unquoted,
+    Script, // inside <script> or <style>: no HTML until its end tag
+    Style,
 };
+
+// Kept with the state while in the start tag of a script or a style, whose content follows.
+constexpr std::uint8_t scriptTag = 0x40;
+constexpr std::uint8_t styleTag = 0x80;
+constexpr std::uint8_t stateBits = 0x3f;
 
 bool isSpace(QChar c)
 {
@@ -46,8 +53,23 @@ bool isEntityName(QChar c)
 // also writes each character's kind there; a character is coloured again once
 // the next ones tell what it began ("<" of a comment, "&" of no entity).
 template <bool colour>
-State read(QStringView text, State state, Kind *kinds)
+std::uint8_t read(QStringView text, std::uint8_t from, Kind *kinds)
 {
+    State state = State(from & stateBits);
+    std::uint8_t tag = from & ~stateBits;
+    qsizetype nameStart = -1; // where the tag name began, if in this text
+    // After a start tag's ">": its content.
+    const auto content = [&tag] {
+        const State after = tag == scriptTag ? Script : tag == styleTag ? Style : Text;
+        tag = 0;
+        return after;
+    };
+    const auto nameEnds = [&](qsizetype end) {
+        const QStringView name = nameStart >= 0 ? text.mid(nameStart, end - nameStart) : QStringView();
+        tag = name.compare(u"script", Qt::CaseInsensitive) == 0 ? scriptTag
+            : name.compare(u"style", Qt::CaseInsensitive) == 0  ? styleTag
+                                                                : 0;
+    };
     const auto recolour = [kinds](qsizetype from, qsizetype to, Kind kind) {
         if constexpr (colour)
             std::fill(kinds + std::max<qsizetype>(from, 0), kinds + std::max<qsizetype>(to, 0), kind);
@@ -55,8 +77,11 @@ State read(QStringView text, State state, Kind *kinds)
     for (qsizetype i = 0; i < text.size(); ++i) {
         if constexpr (!colour) {
             // Where only the state is wanted, the long runs that leave it as it is are skipped.
-            const char16_t stop = state == Text ? u'<' : state == Comment ? u'-' : state == DoubleQuoted ? u'"'
-                                  : state == SingleQuoted ? u'\'' : u'\0';
+            const char16_t stop = state == Text || state == Script || state == Style ? u'<'
+                                  : state == Comment                                ? u'-'
+                                  : state == DoubleQuoted                           ? u'"'
+                                  : state == SingleQuoted                           ? u'\''
+                                                                                    : u'\0';
             if (stop) {
                 const char16_t *at = text.utf16() + i, *end = text.utf16() + text.size();
                 while (at != end && *at != stop && !(state == Text && *at == u'&'))
@@ -97,6 +122,7 @@ State read(QStringView text, State state, Kind *kinds)
                 if (c.isLetter() || c == u'/') {
                     state = TagName;
                     kind = Kind::TagName;
+                    nameStart = i;
                 } else if (c == u'!' || c == u'?') {
                     state = c == u'!' ? Bang : Declaration;
                     kind = Kind::Doctype;
@@ -138,11 +164,14 @@ State read(QStringView text, State state, Kind *kinds)
                 break;
             case TagName:
                 if (isSpace(c)) {
+                    nameEnds(i);
                     state = InTag;
                 } else {
                     kind = Kind::TagName;
-                    if (c == u'>')
-                        state = Text;
+                    if (c == u'>') {
+                        nameEnds(i);
+                        state = content();
+                    }
                 }
                 break;
             case InTag:
@@ -150,7 +179,7 @@ State read(QStringView text, State state, Kind *kinds)
                 if (isSpace(c)) {
                 } else if (c == u'>' || c == u'/') {
                     kind = Kind::TagName;
-                    state = c == u'>' ? Text : InTag;
+                    state = c == u'>' ? content() : InTag;
                 } else if (c == u'=' && state == AfterAttributeName) {
                     kind = Kind::AttributeName;
                     state = BeforeValue;
@@ -164,7 +193,7 @@ State read(QStringView text, State state, Kind *kinds)
                     state = AfterAttributeName;
                 } else if (c == u'>' || c == u'/') {
                     kind = Kind::TagName;
-                    state = c == u'>' ? Text : InTag;
+                    state = c == u'>' ? content() : InTag;
                 } else {
                     kind = Kind::AttributeName;
                     if (c == u'=')
@@ -175,7 +204,7 @@ State read(QStringView text, State state, Kind *kinds)
                 if (isSpace(c)) {
                 } else if (c == u'>') {
                     kind = Kind::TagName;
-                    state = Text;
+                    state = content();
                 } else {
                     kind = Kind::AttributeValue;
                     state = c == u'"' ? DoubleQuoted : c == u'\'' ? SingleQuoted : Unquoted;
@@ -186,6 +215,13 @@ State read(QStringView text, State state, Kind *kinds)
                 kind = Kind::AttributeValue;
                 if (c == (state == DoubleQuoted ? u'"' : u'\''))
                     state = InTag;
+                break;
+            case Script:
+            case Style:
+                if (c == u'<' && text.mid(i).startsWith(state == Script ? u"</script" : u"</style", Qt::CaseInsensitive)) {
+                    state = Open;
+                    kind = Kind::TagName;
+                }
                 break;
             case Unquoted:
                 if (isSpace(c) || c == u'>') {
@@ -200,7 +236,7 @@ State read(QStringView text, State state, Kind *kinds)
         if constexpr (colour)
             kinds[i] = kind;
     }
-    return state;
+    return std::uint8_t(state | tag);
 }
 
 const QString lineBreak = QStringLiteral("\n");
@@ -263,7 +299,7 @@ std::uint8_t HtmlColours::stateBefore(const QTextBlock &block)
             text = cursor.selectedText();
         }
         LinePieces::SeamReader seams;
-        State state = known == 0 ? Text : State(leaves[std::size_t(known - 1)]);
+        std::uint8_t state = known == 0 ? std::uint8_t(Text) : leaves[std::size_t(known - 1)];
         for (; known < number; each = each.next()) {
             if (known > 0 && !seams.continuesLine(each))
                 state = read<false>(lineBreak, state, nullptr);
@@ -278,7 +314,7 @@ std::uint8_t HtmlColours::stateBefore(const QTextBlock &block)
 
 QList<HtmlColours::Span> HtmlColours::spansOf(const QTextBlock &block)
 {
-    State state = State(stateBefore(block));
+    std::uint8_t state = stateBefore(block);
     if (block.blockNumber() > 0 && !LinePieces::continuesLine(block))
         state = read<false>(lineBreak, state, nullptr);
     const QString text = block.text();
@@ -315,7 +351,7 @@ void HtmlColours::forget(int from, int charsRemoved, int charsAdded)
         emit changedBelow();
         return;
     }
-    State state = State(stateBefore(first));
+    std::uint8_t state = stateBefore(first);
     if (number > 0 && !LinePieces::continuesLine(first))
         state = read<false>(lineBreak, state, nullptr);
     state = read<false>(first.text(), state, nullptr);

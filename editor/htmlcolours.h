@@ -17,7 +17,7 @@ class QTextDocument;
 // that is kept for each block, known from the start up to some block. An
 // edit forgets it from the edited block on, and it is found again only as far
 // as a painted block needs; a seam between pieces is no character, a line
-// break is a space.
+// break is a space. What a script or a style holds stays uncoloured text.
 class HtmlColours : public QObject
 {
     Q_OBJECT

@@ -99,6 +99,11 @@ void HtmlColoursTest::kinds_data()
     QTest::newRow("tag over a line break") << u"<a\nhref=x\n>Ў</a>"_s << u"tt|aaaaav|t.tttt"_s;
     QTest::newRow("line break ends an unquoted value") << u"<a b=c\nd>"_s << u"tt.aav|at"_s;
     QTest::newRow("quoted value over a line break") << u"<a b=\"c\nd\">"_s << u"tt.aavv|vvt"_s;
+    QTest::newRow("a script's content is no HTML")
+        << u"<script>if (a<b) x=\"<i>\";</SCRIPT><b>"_s << u"tttttttt.................tttttttttttt"_s;
+    QTest::newRow("a style's, over a line break") << u"<style media=x>\np<i{}</style>"_s
+                                                  << u"tttttt.aaaaaavt|.....tttttttt"_s;
+    QTest::newRow("a tag named nearly so") << u"<scripts>a<b>"_s << u"ttttttttt.ttt"_s;
     QTest::newRow("self-closing") << u"<br/><img src=a />"_s << u"ttttttttt.aaaav.tt"_s;
 }
 
