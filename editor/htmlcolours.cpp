@@ -66,6 +66,9 @@ std::uint8_t read(QStringView text, std::uint8_t from, Kind *kinds)
     };
     const auto nameEnds = [&](qsizetype end) {
         const QStringView name = nameStart >= 0 ? text.mid(nameStart, end - nameStart) : QStringView();
+        // Most names are told apart by their first letter, at no cost.
+        if (name.isEmpty() || (name.front() != u's' && name.front() != u'S'))
+            return;
         tag = name.compare(u"script", Qt::CaseInsensitive) == 0 ? scriptTag
             : name.compare(u"style", Qt::CaseInsensitive) == 0  ? styleTag
                                                                 : 0;
