@@ -289,7 +289,7 @@ std::uint8_t HtmlColours::stateBefore(const QTextBlock &block)
     if (known < number) {
         QTextBlock each = document->findBlockByNumber(known);
         // The blocks' text in one go, breaks between them: block by block it costs several times as much.
-        // Far down, the whole text is read, which costs less than reading only a part of it.
+        // For many blocks, the whole text: Qt copies all of it several times faster than a part.
         QString text;
         qsizetype start = 0;
         if (number - known > 4096) {
