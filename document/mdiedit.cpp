@@ -139,6 +139,9 @@ void TEditForm::LoadFile(const QString &path)
 
 bool TEditForm::SaveFile()
 {
+    // During a load the editor may hold only the file's beginning: saving it would cut the file.
+    if (loading)
+        return false;
     const QString text = ui->Editor->rawText();
     const std::optional<DocumentEncoding::Target> target = encoding->forSave(text, this, FilePath);
     if (!target)
@@ -260,6 +263,12 @@ bool TEditForm::isMenuShortcut(const QKeyEvent &key) const
     return false;
 }
 
+bool TEditForm::isAltChord(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers chord = key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+    return chord == Qt::AltModifier && !key.text().isEmpty() && key.text().front().isPrint();
+}
+
 bool TEditForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched))
@@ -269,6 +278,11 @@ bool TEditForm::eventFilter(QObject *watched, QEvent *event)
         event->ignore(); // not claimed by the widget, so the menu's shortcut fires
         return true;
     }
+    // An Alt chord is a command key, never text, as in the platform's own edit controls: one that no
+    // shown button took (a key of the hidden second toolbar) does nothing rather than type its letter.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched))
+        && isAltChord(*static_cast<QKeyEvent *>(event)))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

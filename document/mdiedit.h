@@ -93,6 +93,8 @@ private:
     // The name as the caption, marked with "*" while the window is modified.
     void setCaption(const QString &name);
     bool isMenuShortcut(const class QKeyEvent &key) const;
+    // Alt with a key that carries a character: a command key, which no control types.
+    static bool isAltChord(const QKeyEvent &key);
 
     struct EditState
     {

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
 #include <cstring>
 
 using PageEncoding::Encoding;
@@ -33,13 +34,31 @@ void unifyLineBreaks(QString &text)
     text.truncate(out - text.constData());
 }
 
+// One pass over the bytes: each becomes its character, and CR LF or a lone CR becomes LF.
 QString fromWindows1251(QByteArrayView bytes)
 {
+    static const std::array<char16_t, 256> characters = [] {
+        std::array<char16_t, 256> table{};
+        for (unsigned byte = 0; byte < table.size(); ++byte)
+            table[byte] = Cp1251::toUnicode(static_cast<unsigned char>(byte)).unicode();
+        return table;
+    }();
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char byte : bytes)
-        *out++ = Cp1251::toUnicode(static_cast<unsigned char>(byte));
-    unifyLineBreaks(text);
+    char16_t *const start = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = start;
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = in + bytes.size();
+    while (in != end) {
+        const unsigned char byte = *in++;
+        if (byte == '\r') {
+            *out++ = u'\n';
+            if (in != end && *in == '\n')
+                ++in;
+            continue;
+        }
+        *out++ = characters[byte];
+    }
+    text.truncate(out - start);
     return text;
 }
 
@@ -183,20 +202,31 @@ PageEncoding::Encoded PageEncoding::encode(QStringView text, Encoding encoding, 
         for (const QChar ch : text)
             breaks += isLineBreak(ch);
         result.bytes.resize(text.size() + breaks);
+        // Every UTF-16 unit's byte at hand; 0 for the line breaks and what the code page lacks.
+        static const std::array<unsigned char, 0x10000> bytes = [] {
+            std::array<unsigned char, 0x10000> table{};
+            for (unsigned u = 0; u < table.size(); ++u)
+                table[u] = isLineBreak(QChar(char16_t(u))) ? 0 : Cp1251::fromUnicode(QChar(char16_t(u)));
+            return table;
+        }();
         char *out = result.bytes.data();
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar ch = text[i];
+            const unsigned char byte = bytes[ch.unicode()];
+            if (byte != 0) {
+                *out++ = static_cast<char>(byte);
+                continue;
+            }
             if (isLineBreak(ch)) {
                 *out++ = '\r';
                 *out++ = '\n';
                 continue;
             }
-            const unsigned char byte = Cp1251::fromUnicode(ch);
             // A character outside the basic plane is one surrogate pair: count it once.
             const bool endsPair = ch.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate();
-            if (byte == 0 && !endsPair && result.unencodableCount++ == 0)
+            if (!endsPair && result.unencodableCount++ == 0)
                 result.firstUnencodable = i;
-            *out++ = static_cast<char>(byte);
+            *out++ = 0;
         }
         return result;
     }

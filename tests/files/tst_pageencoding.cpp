@@ -45,6 +45,8 @@ private slots:
 
     void sniffing_data();
     void sniffing();
+    void lineBreaks_data();
+    void lineBreaks();
     void malformedUtf8_data();
     void malformedUtf8();
     void labels_data();
@@ -170,6 +172,26 @@ void PageEncodingTest::sniffing()
     QCOMPARE(encoded.unencodableCount, 0);
     const qsizetype nul = file.indexOf('\0');
     QCOMPARE(encoded.bytes, nul < 0 ? file : file.first(nul));
+}
+
+void PageEncodingTest::lineBreaks_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("text");
+
+    // Every way a line can end becomes one LF, in both encodings.
+    const QByteArray breaks = "a\r\nb\rc\nd\n\re\r\r\nf\r";
+    const QString unified = u"a\nb\nc\nd\n\ne\n\nf\n"_s;
+    QTest::newRow("Windows-1251") << cp1251(belarusian) + breaks << belarusian + unified;
+    QTest::newRow("UTF-8") << utf8(belarusian) + breaks << belarusian + unified;
+    QTest::newRow("only a CR") << QByteArray("\r") << u"\n"_s;
+}
+
+void PageEncodingTest::lineBreaks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, text);
+    QCOMPARE(PageEncoding::decode(file).text, text);
 }
 
 void PageEncodingTest::malformedUtf8_data()
