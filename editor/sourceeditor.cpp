@@ -92,6 +92,7 @@ SourceEditor::SourceEditor(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     shapeWithoutOpenType();
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &SourceEditor::reachLastRow);
     // A document of ours from the start, for the layout that knows long lines.
     adoptDocument(buildDocument(QString(), DocumentLook::of(*document())));
 }
@@ -103,6 +104,33 @@ void SourceEditor::shapeWithoutOpenType()
     QFont font = document()->defaultFont();
     font.setStyleStrategy(QFont::PreferNoShaping);
     document()->setDefaultFont(font);
+}
+
+void SourceEditor::reachLastRow()
+{
+    // Qt counts the rows shown at the bottom by each block's laid-out lines, but a piece that leaves its
+    // last row to the next has one line fewer: the bar would stop short of the last rows. Counted here as
+    // Qt counts them, with the block's own count of lines.
+    const qreal visible = viewport()->rect().height() - document()->documentMargin() - 1;
+    qreal y = 0;
+    int rowsFromBottom = 0;
+    for (QTextBlock block = document()->lastBlock(); block.isValid(); block = block.previous()) {
+        if (!block.isVisible())
+            continue;
+        y += int(blockBoundingRect(block).height());
+        const int rows = qMin(block.lineCount(), block.layout()->lineCount());
+        if (y > visible) {
+            int row = 0;
+            while (row < rows && block.layout()->lineAt(row).naturalTextRect().top() < y - visible)
+                ++row;
+            rowsFromBottom += rows - row;
+            break;
+        }
+        rowsFromBottom += rows;
+    }
+    const int maximum = qMax(0, document()->lineCount() - rowsFromBottom);
+    if (maximum > verticalScrollBar()->maximum())
+        verticalScrollBar()->setMaximum(maximum);
 }
 
 void SourceEditor::changeEvent(QEvent *event)

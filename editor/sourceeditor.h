@@ -81,6 +81,7 @@ protected:
 private:
     bool endsWithLineBreak() const;
     void shapeWithoutOpenType();
+    void reachLastRow();
     const LongLineLayout &pieceLayout() const;
     // After an edit at the caret: the pieces of a long line kept in shape, in the same undo step.
     void settleAtCaret();
