@@ -261,7 +261,8 @@ void TFrameForm::Window1Popup()
     const QMdiSubWindow *active = ui->MdiArea->activeSubWindow();
     for (qsizetype i = 0; i < subWindows.size(); ++i) {
         QMdiSubWindow *subWindow = subWindows[i];
-        QString caption = subWindow->widget()->windowTitle();
+        const TEditForm *document = documentIn(subWindow);
+        QString caption = document->caption() + (document->isWindowModified() ? QStringLiteral("*") : QString());
         caption.replace(u'&', QStringLiteral("&&"));
         QAction *entry = ui->Window1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption));
         entry->setCheckable(true);

@@ -70,5 +70,6 @@ void registerLongLineCases();
 void registerProcessCases();
 void registerWriteCases();
 void registerBufferCases();
+void registerFindCases();
 
 }

@@ -20,7 +20,7 @@ bool loadedAsPromised(const VeskorWindow &window, const QString &path)
     const QPlainTextEdit *editor = window.editor();
     // The editor's own text: a long line is held in pieces, with breaks that are not text.
     const QString text = window.form().editor()->rawText().replace(QChar::ParagraphSeparator, u'\n');
-    return window.form().FilePath == path && window.form().windowTitle() == QFileInfo(path).fileName()
+    return window.form().FilePath == path && window.form().caption() == QFileInfo(path).fileName()
         && text == readDocument(path) && editor->textCursor().position() == 0
         && !editor->textCursor().hasSelection() && !editor->document()->isModified()
         && !editor->document()->isUndoAvailable();

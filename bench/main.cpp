@@ -41,6 +41,7 @@ int main(int argc, char *argv[])
         Bench::registerProcessCases();
         Bench::registerWriteCases();
         Bench::registerBufferCases();
+        Bench::registerFindCases();
     }
 
     PairReporter reporter({{"load-1mb", 1.10}, {"load-16mb", 1.10}, {"load-64mb", 0.90}, {"load-64mb-freeze", 0.2},
@@ -52,7 +53,8 @@ int main(int argc, char *argv[])
                            {"write-replace-64mb", 1.20}, {"write-inplace-64mb", 2.0},
                            {"buffer-load-64mb", PairReporter::noGoal}, {"buffer-key-64mb", PairReporter::noGoal},
                            {"buffer-jump-64mb", PairReporter::noGoal}, {"buffer-save-64mb", PairReporter::noGoal},
-                           {"buffer-memory-64mb", PairReporter::noGoal}});
+                           {"buffer-memory-64mb", PairReporter::noGoal},
+                           {"find-64mb", 2.0}, {"replaceall-64mb", 1.5}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.failures() == 0 ? 0 : 1;

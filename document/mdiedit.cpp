@@ -7,6 +7,8 @@
 #include "errorbox.h"
 #include "filedialogs.h"
 #include "filestamp.h"
+#include "gotoline.h"
+#include "preview.h"
 #include "programinfo.h"
 #include "replacequestion.h"
 #include "sourceeditor.h"
@@ -38,8 +40,13 @@ TEditForm::TEditForm(QWidget *parent)
     , ui(std::make_unique<Ui::TEditForm>())
     , encoding(std::make_unique<DocumentEncoding>())
     , diskStamp(std::make_unique<FileStamp>())
+    , preview(std::make_unique<Preview>())
 {
     ui->setupUi(this);
+    setCaption(UntitledName());
+    connect(ui->Editor, &QPlainTextEdit::modificationChanged, this, &QWidget::setWindowModified);
+    ui->Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    ui->Find->setEditor(ui->Editor);
     // The menus live in the layout, but they are shown only merged into the frame's menu bar.
     ui->MainMenu1->hide();
     connect(ui->Editor, &SourceEditor::filesDropped, this, &TEditForm::filesDropped);
@@ -56,9 +63,20 @@ QString TEditForm::UntitledName()
     return QStringLiteral("Без назовы");
 }
 
+QString TEditForm::caption() const
+{
+    return windowTitle().chopped(3).replace(QStringLiteral("[*][*]"), QStringLiteral("[*]"));
+}
+
 bool TEditForm::isUntitled() const
 {
-    return windowTitle() == UntitledName();
+    return caption() == UntitledName();
+}
+
+void TEditForm::setCaption(const QString &name)
+{
+    // Qt's mark goes where "[*]" stands; one in the name itself is written twice to stay as it is.
+    setWindowTitle(QString(name).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) + QStringLiteral("[*]"));
 }
 
 bool TEditForm::isModified() const
@@ -80,7 +98,7 @@ void TEditForm::bindTo(const QString &path)
 {
     partlyShownFile.clear();
     FilePath = path;
-    setWindowTitle(QFileInfo(path).fileName());
+    setCaption(QFileInfo(path).fileName());
 }
 
 void TEditForm::LoadFile(const QString &path)
@@ -103,6 +121,7 @@ void TEditForm::LoadFile(const QString &path)
     else if (beginningShown)
         ui->Editor->adoptDocument(buildDocument(QString(), look));
     const TextFile::ReadResult &read = result.read;
+    setWindowModified(isModified());
     // A name that does not exist yet is how a new file is made; a file that
     // exists but cannot be read stays unbound, so no Save can empty it, and so
     // does one shown only in part, so no Save can cut it to that part.
@@ -242,7 +261,7 @@ bool TEditForm::isMenuShortcut(const QKeyEvent &key) const
     for (const QMenu *menu : menus()) {
         const QList<QAction *> actions = menu->actions();
         for (const QAction *action : actions) {
-            if (!action->shortcut().isEmpty() && action->shortcut() == pressed)
+            if (action->shortcuts().contains(pressed))
                 return true;
         }
     }
@@ -258,7 +277,9 @@ bool TEditForm::isAltChord(const QKeyEvent &key)
 bool TEditForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched))
-        && isMenuShortcut(*static_cast<QKeyEvent *>(event))) {
+        && isMenuShortcut(*static_cast<QKeyEvent *>(event))
+        // The find bar's fields keep copy, paste and undo for their own text.
+        && !(ui->Find->isAncestorOf(static_cast<QWidget *>(watched)) && FindBar::isFieldEditKey(*static_cast<QKeyEvent *>(event)))) {
         event->ignore(); // not claimed by the widget, so the menu's shortcut fires
         return true;
     }
@@ -344,13 +365,15 @@ void TEditForm::Edit1Popup()
     ui->Cut1->setEnabled(state.hasSelection);
     ui->Copy1->setEnabled(state.hasSelection);
     ui->Delete1->setEnabled(state.hasSelection);
+    ui->Undo1->setEnabled(ui->Editor->document()->isUndoAvailable());
+    ui->Redo1->setEnabled(ui->Editor->document()->isRedoAvailable());
 }
 
 void TEditForm::Edit1Closed()
 {
     // A disabled action lets its key through to the focused field; the shortcuts
     // stay enabled and each command applies the rule itself.
-    for (QAction *action : {ui->Cut1, ui->Copy1, ui->Paste1, ui->Delete1})
+    for (QAction *action : {ui->Cut1, ui->Copy1, ui->Paste1, ui->Delete1, ui->Undo1, ui->Redo1})
         action->setEnabled(true);
 }
 
@@ -399,4 +422,42 @@ void TEditForm::Clear1Click()
     enableContextItems(editState());
     ui->Editor->selectAll();
     ui->Editor->deleteSelection();
+}
+
+void TEditForm::Undo1Click()
+{
+    if (ui->Editor->document()->isUndoAvailable())
+        ui->Editor->undo();
+}
+
+void TEditForm::Redo1Click()
+{
+    if (ui->Editor->document()->isRedoAvailable())
+        ui->Editor->redo();
+}
+
+void TEditForm::Find1Click()
+{
+    ui->Find->open();
+}
+
+void TEditForm::FindNext1Click()
+{
+    ui->Find->findNext();
+}
+
+void TEditForm::FindPrevious1Click()
+{
+    ui->Find->findPrevious();
+}
+
+void TEditForm::GoToLine1Click()
+{
+    GoToLine prompt(*ui->Editor, this);
+    prompt.exec();
+}
+
+void TEditForm::Preview1Click()
+{
+    preview->open(*ui->Editor, {isUntitled() ? QString() : FilePath, isModified()}, *encoding, this);
 }

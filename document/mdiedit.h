@@ -6,6 +6,7 @@
 
 class DocumentEncoding;
 class FileStamp;
+class Preview;
 class SaveDialog;
 namespace Ui { class TEditForm; }
 
@@ -26,6 +27,8 @@ public:
 
     QString FilePath;
 
+    // The caption as shown while unmodified, without the mark of a modified window.
+    QString caption() const;
     bool isUntitled() const;
     bool isModified() const;
     class SourceEditor *editor() const;
@@ -71,6 +74,13 @@ private slots:
     void Delete1Click();
     void SelectAll1Click();
     void Clear1Click();
+    void Undo1Click();
+    void Redo1Click();
+    void Find1Click();
+    void FindNext1Click();
+    void FindPrevious1Click();
+    void GoToLine1Click();
+    void Preview1Click();
     void Edit1Popup();
     void Edit1Closed();
 
@@ -80,6 +90,8 @@ private:
     // Save as and Save code: binds the window to the file chosen in the dialog, then saves.
     bool chooseFileAndSave(SaveDialog &dialog);
     void bindTo(const QString &path);
+    // The name as the caption, marked with "*" while the window is modified.
+    void setCaption(const QString &name);
     bool isMenuShortcut(const class QKeyEvent &key) const;
     // Alt with a key that carries a character: a command key, which no control types.
     static bool isAltChord(const QKeyEvent &key);
@@ -111,4 +123,5 @@ private:
     std::unique_ptr<FileStamp> diskStamp;
     // Of that file, when it was read only up to its NUL: the bytes a save over it would lose.
     qint64 hiddenBytes = 0;
+    std::unique_ptr<Preview> preview;
 };

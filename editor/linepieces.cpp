@@ -1,5 +1,7 @@
 #include "linepieces.h"
 
+#include <algorithm>
+
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -49,6 +51,15 @@ QString without(QString text, const QList<int> &seams)
     }
     text.truncate(to);
     return text;
+}
+
+// Whether any block may follow a seam. Formats outlive the blocks that used them, so a true may be stale;
+// a false is certain, and spares a walk over every block.
+bool hasSeams(const QTextDocument &document)
+{
+    const QList<QTextFormat> formats = document.allFormats();
+    return std::any_of(formats.cbegin(), formats.cend(),
+                       [](const QTextFormat &format) { return format.isBlockFormat() && format.boolProperty(seamBefore); });
 }
 
 }
@@ -192,6 +203,9 @@ bool SeamReader::continuesLine(const QTextBlock &block)
 
 QString text(const QTextDocument &document, int from, int to)
 {
+    const bool whole = from == 0 && to >= document.characterCount() - 1;
+    if (whole && !hasSeams(document))
+        return document.toRawText();
     const QTextBlock first = document.findBlock(from);
     const QTextBlock last = document.findBlock(to);
     SeamReader reader;
@@ -201,7 +215,7 @@ QString text(const QTextDocument &document, int from, int to)
         if (reader.continuesLine(block))
             at.append(block.position() - 1 - from);
     }
-    if (from == 0 && to >= document.characterCount() - 1)
+    if (whole)
         return without(document.toRawText(), at);
     QTextCursor cursor(const_cast<QTextDocument *>(&document));
     cursor.setPosition(from);
@@ -211,6 +225,8 @@ QString text(const QTextDocument &document, int from, int to)
 
 int documentPosition(const QTextDocument &document, qsizetype textPosition)
 {
+    if (!hasSeams(document))
+        return int(qMin(textPosition, qsizetype(document.characterCount() - 1)));
     SeamReader reader;
     qsizetype seamsBefore = 0;
     qsizetype start = 0;
@@ -227,6 +243,8 @@ int documentPosition(const QTextDocument &document, qsizetype textPosition)
 
 qsizetype textPosition(const QTextDocument &document, int documentPosition)
 {
+    if (!hasSeams(document))
+        return documentPosition;
     const QTextBlock at = document.findBlock(documentPosition);
     SeamReader reader;
     qsizetype seamsBefore = 0;

@@ -3,12 +3,14 @@
 #include "documentbuilder.h"
 #include "droppedfiles.h"
 #include "editoraccessible.h"
+#include "htmlcolours.h"
 #include "linepieces.h"
 #include "longlinelayout.h"
 #include "piecekeys.h"
 #include "rows.h"
 
 #include <QClipboard>
+#include <QGlyphRun>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -27,6 +29,55 @@ QString withNewlines(QString text)
     return text;
 }
 
+// The text of a block's rows in the exposed rectangle, in its colours, but
+// for what the selections cover: Qt draws those, and nothing else.
+void drawColoured(QPainter &painter, const QTextLayout &layout, const QPointF &offset, const QRect &exposed,
+                  const QList<HtmlColours::Span> &spans, const QList<QTextLayout::FormatRange> &selections)
+{
+    const QPointF origin = offset + layout.position();
+    const QColor plain = painter.pen().color();
+    const auto draw = [&](const QTextLine &line, int from, int to, const QColor &colour) {
+        painter.setPen(colour);
+        const auto runs = [&](int first, int end) {
+            if (first < end) {
+                for (const QGlyphRun &run : line.glyphRuns(first, end - first))
+                    painter.drawGlyphRun(origin, run);
+            }
+        };
+        for (const QTextLayout::FormatRange &selection : selections) {
+            const int cut = qMax(from, selection.start), end = qMin(to, selection.start + selection.length);
+            if (cut < end) {
+                runs(from, cut);
+                from = end;
+            }
+        }
+        runs(from, to);
+    };
+    qsizetype next = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const QRectF rect = line.rect().translated(origin);
+        const int start = line.textStart(), end = start + line.textLength();
+        if (rect.bottom() < exposed.top() || rect.top() > exposed.bottom())
+            continue;
+        for (int at = start; at < end;) {
+            while (next < spans.size() && spans.at(next).start + spans.at(next).length <= at)
+                ++next;
+            if (next < spans.size() && spans.at(next).start <= at) {
+                const HtmlColours::Span &span = spans.at(next);
+                const int to = qMin(end, span.start + span.length);
+                draw(line, at, to, HtmlColours::colourOf(span.kind));
+                at = to;
+            } else {
+                const int to = next < spans.size() ? qMin(end, spans.at(next).start) : end;
+                draw(line, at, to, plain);
+                at = to;
+            }
+        }
+    }
+    painter.setPen(plain);
+}
+
 }
 
 SourceEditor::SourceEditor(QWidget *parent)
@@ -41,6 +92,7 @@ SourceEditor::SourceEditor(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     shapeWithoutOpenType();
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &SourceEditor::reachLastRow);
     // A document of ours from the start, for the layout that knows long lines.
     adoptDocument(buildDocument(QString(), DocumentLook::of(*document())));
 }
@@ -52,6 +104,33 @@ void SourceEditor::shapeWithoutOpenType()
     QFont font = document()->defaultFont();
     font.setStyleStrategy(QFont::PreferNoShaping);
     document()->setDefaultFont(font);
+}
+
+void SourceEditor::reachLastRow()
+{
+    // Qt counts the rows shown at the bottom by each block's laid-out lines, but a piece that leaves its
+    // last row to the next has one line fewer: the bar would stop short of the last rows. Counted here as
+    // Qt counts them, with the block's own count of lines.
+    const qreal visible = viewport()->rect().height() - document()->documentMargin() - 1;
+    qreal y = 0;
+    int rowsFromBottom = 0;
+    for (QTextBlock block = document()->lastBlock(); block.isValid(); block = block.previous()) {
+        if (!block.isVisible())
+            continue;
+        y += int(blockBoundingRect(block).height());
+        const int rows = qMin(block.lineCount(), block.layout()->lineCount());
+        if (y > visible) {
+            int row = 0;
+            while (row < rows && block.layout()->lineAt(row).naturalTextRect().top() < y - visible)
+                ++row;
+            rowsFromBottom += rows - row;
+            break;
+        }
+        rowsFromBottom += rows;
+    }
+    const int maximum = qMax(0, document()->lineCount() - rowsFromBottom);
+    if (maximum > verticalScrollBar()->maximum())
+        verticalScrollBar()->setMaximum(maximum);
 }
 
 void SourceEditor::changeEvent(QEvent *event)
@@ -82,11 +161,18 @@ void SourceEditor::adoptDocument(std::unique_ptr<QTextDocument> document)
     layout->setView(this);
     document->setDocumentLayout(layout);
     document->setParent(this);
+    htmlColours = new HtmlColours(*document);
+    connect(htmlColours, &HtmlColours::changedBelow, viewport(), qOverload<>(&QWidget::update));
     setDocument(document.release());
     if (previousIsOurs)
         previous->deleteLater();
     // A new document starts with the caret at its start and an empty undo history.
     this->document()->setModified(false);
+}
+
+HtmlColours &SourceEditor::colours() const
+{
+    return *htmlColours;
 }
 
 SourceEditor::Place SourceEditor::placeOf(qsizetype position) const
@@ -174,6 +260,14 @@ void SourceEditor::selectCharacter(qsizetype position, int length)
     cursor.setPosition(LinePieces::documentPosition(*document(), position));
     cursor.setPosition(LinePieces::documentPosition(*document(), position + length), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+}
+
+void SourceEditor::revealCaret()
+{
+    ensureCursorVisible();
+    // The layout tells the size of what it laid out on the way later (see LongLineLayout); until then
+    // the scroll bar may stop short of the caret.
+    QMetaObject::invokeMethod(this, [this] { ensureCursorVisible(); }, Qt::QueuedConnection);
 }
 
 QMimeData *SourceEditor::createMimeDataFromSelection() const
@@ -399,7 +493,16 @@ void SourceEditor::drawBlock(QPainter &painter, const QTextBlock &block, const Q
             selections.append({from, to - from, selection.format});
     }
     QTextLayout *layout = block.layout();
-    layout->draw(&painter, offset, selections, exposed);
+    const QList<HtmlColours::Span> spans = htmlColours->spansOf(block);
+    if (spans.isEmpty()) {
+        layout->draw(&painter, offset, selections, exposed);
+    } else {
+        // Qt draws the selections and the background; the text it draws unseen, and it is drawn again in colour.
+        QTextCharFormat unseen;
+        unseen.setForeground(Qt::transparent);
+        layout->draw(&painter, offset, QList<QTextLayout::FormatRange>{{0, length, unseen}} + selections, exposed);
+        drawColoured(painter, *layout, offset, exposed, spans, selections);
+    }
     const int caret = context.cursorPosition;
     if (caret >= start && caret < start + block.length())
         layout->drawCursor(&painter, offset, caret - start, cursorWidth());

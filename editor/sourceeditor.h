@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class HtmlColours;
 class LongLineLayout;
 
 // The document's editor. Its text operations touch only the end of the text or
@@ -49,8 +50,13 @@ public:
     void pasteClipboard();
     void deleteSelection();
 
+    // The colours the text is painted in; they belong to the document, not to its text.
+    HtmlColours &colours() const;
+
     // Selects the character at a position of the raw text.
     void selectCharacter(qsizetype position, int length);
+    // Scrolls the caret into view, and again once the pieces laid out on the way have resized the scroll bar.
+    void revealCaret();
 
 signals:
     // Files dropped on the editor, to be opened rather than written into the text.
@@ -75,6 +81,7 @@ protected:
 private:
     bool endsWithLineBreak() const;
     void shapeWithoutOpenType();
+    void reachLastRow();
     const LongLineLayout &pieceLayout() const;
     // After an edit at the caret: the pieces of a long line kept in shape, in the same undo step.
     void settleAtCaret();
@@ -85,6 +92,7 @@ private:
     void drawBlock(QPainter &painter, const QTextBlock &block, const QPointF &offset, const QRect &exposed,
                    const QAbstractTextDocumentLayout::PaintContext &context) const;
 
+    HtmlColours *htmlColours = nullptr;
     QElapsedTimer sinceDoubleClick;
     // The pixel x a run of Up and Down keeps to; negative when no such run goes on.
     qreal upDownX = -1;

@@ -63,7 +63,7 @@ void FrameTest::startUpShowsOneUntitledDocument()
 
     QVERIFY(startUp(*frame));
     TEditForm *document = documentsOf(*frame).constFirst();
-    QCOMPARE(document->windowTitle(), QStringLiteral("Без назовы"));
+    QCOMPARE(document->caption(), QStringLiteral("Без назовы"));
     QCOMPARE(document->FilePath, QStringLiteral("Без назовы"));
     QVERIFY(document->editor()->document()->isEmpty());
     QVERIFY(!document->isModified());
@@ -128,7 +128,7 @@ void FrameTest::newAddsActiveUntitledWindows()
         QCOMPARE(documentsOf(*frame).size(), count);
         TEditForm *latest = newestDocument(*frame);
         QCOMPARE(activeDocument(*frame), latest);
-        QCOMPARE(latest->windowTitle(), QStringLiteral("Без назовы"));
+        QCOMPARE(latest->caption(), QStringLiteral("Без назовы"));
         QVERIFY(latest->isVisible());
         QVERIFY2(!places.contains(latest->parentWidget()->pos()), "new windows cascade");
         places << latest->parentWidget()->pos();

@@ -228,7 +228,7 @@ void FrameCloseTest::unsavedDocumentStopsTheClose()
         QCOMPARE(it.value()->isModified(), !isSaved);
         QCOMPARE(it.value()->editor()->toPlainText(), texts[it.key()]);
     }
-    QCOMPARE(untitled->windowTitle(), TEditForm::UntitledName());
+    QCOMPARE(untitled->caption(), TEditForm::UntitledName());
     for (const QString name : {"a", "b", "c"}) {
         if (name == "b" && obstacle == "write fails")
             QVERIFY(QFileInfo(pathOf(name)).isDir());

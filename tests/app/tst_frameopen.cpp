@@ -94,7 +94,7 @@ void FrameOpenTest::openMakesNewWindow()
     TEditForm *opened = newestDocument(*frame);
     QVERIFY(opened != startUpDocument);
     QCOMPARE(activeDocument(*frame), opened);
-    QCOMPARE(opened->windowTitle(), typed);
+    QCOMPARE(opened->caption(), typed);
     QCOMPARE(opened->FilePath, path);
     QCOMPARE(opened->editor()->toPlainText(), text);
     QVERIFY(!opened->isModified());
@@ -173,9 +173,9 @@ void FrameOpenTest::droppedFilesOpen()
     QTRY_COMPARE(documentsOf(*frame).size(), 3);
     QVERIFY(first->editor()->toPlainText().isEmpty());
     const QList<TEditForm *> documents = documentsOf(*frame);
-    QCOMPARE(documents[1]->windowTitle(), u"page.html"_qs);
+    QCOMPARE(documents[1]->caption(), u"page.html"_qs);
     QCOMPARE(documents[1]->editor()->toPlainText(), u"<p>\nfirst"_qs);
-    QCOMPARE(documents[2]->windowTitle(), u"second.txt"_qs);
+    QCOMPARE(documents[2]->caption(), u"second.txt"_qs);
     QCOMPARE(documents[2]->FilePath, second);
 }
 

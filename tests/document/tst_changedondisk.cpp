@@ -267,7 +267,7 @@ void ChangedOnDiskTest::changedOnDisk()
         QCOMPARE(defaultButton, keepButton);
     }
     QCOMPARE(form->FilePath, target);
-    QCOMPARE(form->windowTitle(), QFileInfo(target).fileName());
+    QCOMPARE(form->caption(), QFileInfo(target).fileName());
     QCOMPARE(text(), windowText);
     QCOMPARE(form->isModified(), !replaced);
     const QByteArray windowBytes = PageEncoding::encode(windowText, PageEncoding::Encoding::Windows1251).bytes;

@@ -55,7 +55,7 @@ void CloseQuestionTest::closeQuestion()
         ModalScript saving;
         saving.onFileDialog([&](QFileDialog *dialog) { enterPath(dialog, path(savedAs)); });
         RUN_ANSWERED(action(u"SaveAs1"_s)->trigger(), saving);
-        QCOMPARE(form->windowTitle(), QFileInfo(savedAs).fileName());
+        QCOMPARE(form->caption(), QFileInfo(savedAs).fileName());
     }
     if (writeFails)
         QVERIFY(QDir(QFileInfo(path(savedAs)).path()).removeRecursively());

@@ -54,7 +54,7 @@ void CutFileTest::cutFileIsWrittenOnlyAsChosen()
              qPrintable(message));
     QCOMPARE(text(), shown);
     QCOMPARE(form->FilePath, TEditForm::UntitledName());
-    QCOMPARE(form->windowTitle(), TEditForm::UntitledName());
+    QCOMPARE(form->caption(), TEditForm::UntitledName());
     QVERIFY(!form->isModified());
 
     // Save asks where, proposing the file; a cancel leaves the file whole.
@@ -67,7 +67,7 @@ void CutFileTest::cutFileIsWrittenOnlyAsChosen()
     RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), cancelled);
     QCOMPARE(proposed, file);
     QCOMPARE(readBytes(file), bytes);
-    QCOMPARE(form->windowTitle(), TEditForm::UntitledName());
+    QCOMPARE(form->caption(), TEditForm::UntitledName());
 
     // Confirming the proposal still asks, saying what would go; Esc, Enter and the default keep the file,
     // and the window, bound now, asks again on each save.
@@ -85,7 +85,7 @@ void CutFileTest::cutFileIsWrittenOnlyAsChosen()
         QVERIFY2(asked.text.contains(question), qPrintable(asked.text));
         QCOMPARE(asked.defaultButton, keepButton);
         QCOMPARE(form->FilePath, file);
-        QCOMPARE(form->windowTitle(), u"page.html"_s);
+        QCOMPARE(form->caption(), u"page.html"_s);
         if (answer != replaceButton)
             QCOMPARE(readBytes(file), bytes);
     }

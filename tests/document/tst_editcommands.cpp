@@ -43,6 +43,7 @@ private slots:
     void contextMenuClose();
     void clear_data();
     void clear();
+    void undoAndRedo();
 
 private:
     SourceEditor *editor() const { return form->editor(); }
@@ -393,6 +394,40 @@ void EditCommandsTest::clear()
 
     QCOMPARE(editor()->rawText(), QString());
     QCOMPARE(form->isModified(), !text.isEmpty());
+}
+
+// Undo and Redo in the menu: enabled as the editor can undo and redo, each of Redo's keys redoing.
+void EditCommandsTest::undoAndRedo()
+{
+    const QString before = editor()->rawText();
+    editor()->setFocus();
+    const auto menuStates = [this] {
+        openEditMenu();
+        const QString states = u"%1 %2"_s.arg(action(u"Undo1"_s)->isEnabled()).arg(action(u"Redo1"_s)->isEnabled());
+        QTest::keyClick(editMenu(), Qt::Key_Escape);
+        [&] { QTRY_VERIFY(!editMenu()->isVisible()); }();
+        return states;
+    };
+    QCOMPARE(action(u"Undo1"_s)->text(), u"Адмяніць"_s);
+    QCOMPARE(action(u"Undo1"_s)->shortcut(), QKeySequence(u"Ctrl+Z"_s));
+    QCOMPARE(action(u"Redo1"_s)->text(), u"Паўтарыць"_s);
+    QCOMPARE(action(u"Redo1"_s)->shortcuts(), (QList<QKeySequence>{QKeySequence(u"Ctrl+Y"_s), QKeySequence(u"Ctrl+Shift+Z"_s)}));
+    QCOMPARE(menuStates(), u"0 0"_s);
+
+    QTest::keyClicks(editor(), u"abc"_s);
+    const QString typed = editor()->rawText();
+    QVERIFY(typed != before);
+    QCOMPARE(menuStates(), u"1 0"_s);
+
+    action(u"Undo1"_s)->trigger();
+    QCOMPARE(editor()->rawText(), before);
+    QCOMPARE(menuStates(), u"0 1"_s);
+    for (QKeyCombination redo : {QKeyCombination(Qt::CTRL | Qt::Key_Y), QKeyCombination(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+        QTest::keyClick(editor(), redo.key(), redo.keyboardModifiers());
+        QCOMPARE(editor()->rawText(), typed);
+        QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor()->rawText(), before);
+    }
 }
 
 QTEST_MAIN(EditCommandsTest)

@@ -39,7 +39,7 @@ void FileCommandsTest::saveUntitledCancelled()
     RUN_ANSWERED(action(u"Save1"_s)->trigger(), driver);
 
     QCOMPARE(QFileInfo(proposal).fileName(), TEditForm::UntitledName());
-    QCOMPARE(form->windowTitle(), TEditForm::UntitledName());
+    QCOMPARE(form->caption(), TEditForm::UntitledName());
     QCOMPARE(form->FilePath, TEditForm::UntitledName());
     QCOMPARE(text(), typedText);
     QVERIFY(form->isModified());
@@ -78,7 +78,7 @@ void FileCommandsTest::saveAsCreatesOrReplaces()
     driver.onFileDialog([&](QFileDialog *dialog) { enterPath(dialog, path(typed)); });
     RUN_ANSWERED(action(command)->trigger(), driver);
 
-    QCOMPARE(form->windowTitle(), written);
+    QCOMPARE(form->caption(), written);
     QCOMPARE(form->FilePath, path(written));
     QCOMPARE(readBytes(path(written)), typedBytes);
     QCOMPARE(folderEntries(dir->path()), QStringList{written});
@@ -113,7 +113,7 @@ void FileCommandsTest::untitledRule()
     RUN_ANSWERED(action(u"Save1"_s)->trigger(), driver);
 
     QCOMPARE(form->isUntitled(), untitled);
-    QCOMPARE(form->windowTitle(), name);
+    QCOMPARE(form->caption(), name);
     QCOMPARE(form->FilePath, path(name));
     QCOMPARE(readBytes(path(name)), untitled ? QByteArray("old") : QByteArray("xold"));
     QCOMPARE(form->isModified(), untitled);
@@ -155,12 +155,12 @@ void FileCommandsTest::untitledNameAsksAgain()
     QCOMPARE(secondProposal, untitledFile);
     QCOMPARE(readBytes(untitledFile), QByteArray("old"));
     if (!secondName.isEmpty()) {
-        QCOMPARE(form->windowTitle(), secondName);
+        QCOMPARE(form->caption(), secondName);
         QCOMPARE(readBytes(path(secondName)), typedBytes);
         QVERIFY(!form->isModified());
         return;
     }
-    QCOMPARE(form->windowTitle(), TEditForm::UntitledName());
+    QCOMPARE(form->caption(), TEditForm::UntitledName());
     QCOMPARE(form->FilePath, untitledFile);
     QVERIFY(form->isModified());
     QCOMPARE(folderEntries(dir->path()), QStringList{TEditForm::UntitledName()});
@@ -189,7 +189,7 @@ void FileCommandsTest::saveCodeKeepsAnAcceptedHtmlFile()
 
     QCOMPARE(proposal, path(u"page.html"_s));
     QCOMPARE(form->FilePath, path(u"page.html"_s));
-    QCOMPARE(form->windowTitle(), u"page.html"_s);
+    QCOMPARE(form->caption(), u"page.html"_s);
     QCOMPARE(readBytes(path(u"page.html"_s)), QByteArray("newold"));
     QCOMPARE(folderEntries(dir->path()), QStringList{u"page.html"_s});
     QVERIFY(!form->isModified());

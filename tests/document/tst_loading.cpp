@@ -90,7 +90,7 @@ void LoadingTest::loadFileShowsTheFile()
     form->LoadFile(fileWith(bytes));
 
     QCOMPARE(text(), expected);
-    QCOMPARE(form->windowTitle(), u"page.html"_s);
+    QCOMPARE(form->caption(), u"page.html"_s);
     QCOMPARE(editor()->textCursor().position(), 0);
     QVERIFY(!form->isModified());
     QVERIFY(!editor()->document()->isUndoAvailable());
@@ -195,7 +195,7 @@ void LoadingTest::memoryRunningOutIsReported()
                       "вокны або праграмы і паспрабуйце зноў."_s.arg(QDir::toNativeSeparators(path)));
     QCOMPARE(text(), QString());
     QCOMPARE(form->FilePath, TEditForm::UntitledName());
-    QCOMPARE(form->windowTitle(), TEditForm::UntitledName());
+    QCOMPARE(form->caption(), TEditForm::UntitledName());
     QVERIFY(!form->isModified());
     QCOMPARE(other.editor()->rawText(), u"xother\u2029"_s);
     QVERIFY(other.isModified());

@@ -410,7 +410,7 @@ void SaveFaultsTest::faults()
         QVERIFY2(message.contains(reason), qPrintable(message));
     }
     QCOMPARE(form->FilePath, boundTo.isEmpty() ? TEditForm::UntitledName() : path(boundTo));
-    QCOMPARE(form->windowTitle(), boundTo.isEmpty() ? TEditForm::UntitledName() : QFileInfo(boundTo).fileName());
+    QCOMPARE(form->caption(), boundTo.isEmpty() ? TEditForm::UntitledName() : QFileInfo(boundTo).fileName());
 
     QMap<QString, QByteArray> expected = before;
     if (command == u"Open"_s) {

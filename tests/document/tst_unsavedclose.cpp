@@ -91,7 +91,7 @@ void UnsavedCloseTest::unsavedWindowStaysOpen()
     form->insertAsPaste(typedText);
     const QString windowText = text();
     const QString filePath = form->FilePath;
-    const QString caption = form->windowTitle();
+    const QString caption = form->caption();
     if (obstacle == Obstacle::WriteFails)
         QVERIFY(QDir(QFileInfo(path(bound)).path()).removeRecursively());
     if (obstacle == Obstacle::ChangedOnDisk)
@@ -141,7 +141,7 @@ void UnsavedCloseTest::unsavedWindowStaysOpen()
 
     QCOMPARE(subWindow->isVisible(), !closes);
     QCOMPARE(form->FilePath, filePath);
-    QCOMPARE(form->windowTitle(), caption);
+    QCOMPARE(form->caption(), caption);
     QCOMPARE(text(), windowText);
     QCOMPARE(form->isModified(), !closes);
     switch (obstacle) {

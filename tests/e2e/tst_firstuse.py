@@ -108,8 +108,9 @@ def session(veskor):
     step("typed at once after the help window closed")
 
     veskor.maximize(second)
-    wait_for("the maximised caption", lambda: caption(frame_window) == f"Veskor - [{UNTITLED}]")
-    step("the maximised frame names the program once")
+    # Typed into, so modified: Qt's mark follows the name.
+    wait_for("the maximised caption", lambda: caption(frame_window) == f"Veskor - [{UNTITLED}*]")
+    step("the maximised frame names the program once, and marks the modified window")
 
 
 def main(executable, scratch):
