@@ -355,6 +355,9 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
     } else if (PieceKeys::moveOnRows(cursor, pieceLayout(), event, upDownX)) {
         upDownAt = cursor.position();
         setTextCursor(cursor);
+    } else if (PieceKeys::selectToLineEnd(cursor, event, isReadOnly())) {
+        LinePieces::removeSelectedText(cursor);
+        setTextCursor(cursor);
     } else if (PieceKeys::moveByWord(cursor, event, isReadOnly())) {
         if (cursor.hasSelection() && !PieceKeys::isWordMove(event))
             LinePieces::removeSelectedText(cursor);

@@ -584,6 +584,11 @@ void LongLinesTest::likePlainEditor_data()
     QTest::newRow("Ctrl+Right at a seam between words") << longLine << QStringList{u"caret s1"_s, u"key Ctrl+Right"_s};
     QTest::newRow("Ctrl+Backspace at a seam between words") << longLine << QStringList{u"caret s1"_s, u"key Ctrl+Backspace"_s};
 
+    // Ctrl+K in a piece goes to the line's end; Ctrl+U does nothing in a plain editor either.
+    QTest::newRow("Ctrl+K in a piece") << longLine + u"\n<br>"_s << QStringList{u"caret s2+5"_s, u"key Ctrl+K"_s};
+    QTest::newRow("Ctrl+K at a long line's end") << longLine + u"\n<br>"_s << QStringList{u"caret l1-1"_s, u"key Ctrl+K"_s};
+    QTest::newRow("Ctrl+K over a selection") << longLine << QStringList{u"select s1-5 s2+5"_s, u"key Ctrl+K"_s};
+    QTest::newRow("Ctrl+U in a piece") << u"<p>\n"_s + longLine + u"\n<br>"_s << QStringList{u"caret s3+7"_s, u"key Ctrl+U"_s};
     QTest::newRow("Shift+Ins with an empty clipboard text, short line")
         << u"abc def"_s << QStringList{u"select 4 7"_s, u"clip"_s, u"key Shift+Insert"_s};
     QTest::newRow("Ctrl+V with an empty clipboard text, long line")
@@ -611,6 +616,9 @@ void LongLinesTest::likePlainEditor()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, steps);
+    const QString keys = steps.join(u' ');
+    if ((keys.contains(u"Ctrl+K") || keys.contains(u"Ctrl+U")) && QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).isEmpty())
+        QSKIP("Only X11 binds Ctrl+K and Ctrl+U to deleting to a line's end and the whole line");
 
     editor()->loadText(text);
     QTRY_VERIFY(document()->firstBlock().layout()->lineCount() > 0);
