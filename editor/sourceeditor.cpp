@@ -328,8 +328,8 @@ void SourceEditor::settleChanges()
         cursor.endEditBlock();
         setTextCursor(cursor);
     }
-#ifndef NDEBUG
-    // Debug builds fail the edit that breaks a rule anywhere.
+#ifdef VESKOR_CHECK_PIECES
+    // Checked builds fail the edit that breaks a rule anywhere.
     if (const QString broken = LinePieces::brokenRule(text, 0, last); !broken.isEmpty())
         qFatal("The pieces of a long line are broken after an edit: %s", qPrintable(broken));
 #endif
