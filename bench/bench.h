@@ -61,6 +61,9 @@ void peakMemory(benchmark::State &state, const char *side, const QString &path);
 // resident memory before a save of it ("save-before") or the peak during it
 // ("save-peak"). Returns the exit code.
 int measureLoadMemory(const QString &side, const QString &path);
+// The child side of memory-jump-longline-16mb: the resident memory in KiB after the
+// file is loaded and shown, and after Ctrl+End when the step is "jump".
+int measureJumpMemory(const QString &step, const QString &path);
 // Likewise for the prototype text buffer of buffercases.cpp.
 int measurePrototypeMemory(const QString &path);
 

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGlyphRun>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
@@ -92,7 +93,9 @@ SourceEditor::SourceEditor(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     shapeWithoutOpenType();
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &SourceEditor::reachLastRow);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &SourceEditor::mendScrollRange);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { scrolledToEnd = verticalScrollBar()->sliderPosition() == verticalScrollBar()->maximum(); });
     // A document of ours from the start, for the layout that knows long lines.
     adoptDocument(buildDocument(QString(), DocumentLook::of(*document())));
 }
@@ -104,33 +107,6 @@ void SourceEditor::shapeWithoutOpenType()
     QFont font = document()->defaultFont();
     font.setStyleStrategy(QFont::PreferNoShaping);
     document()->setDefaultFont(font);
-}
-
-void SourceEditor::reachLastRow()
-{
-    // Qt counts the rows shown at the bottom by each block's laid-out lines, but a piece that leaves its
-    // last row to the next has one line fewer: the bar would stop short of the last rows. Counted here as
-    // Qt counts them, with the block's own count of lines.
-    const qreal visible = viewport()->rect().height() - document()->documentMargin() - 1;
-    qreal y = 0;
-    int rowsFromBottom = 0;
-    for (QTextBlock block = document()->lastBlock(); block.isValid(); block = block.previous()) {
-        if (!block.isVisible())
-            continue;
-        y += int(blockBoundingRect(block).height());
-        const int rows = qMin(block.lineCount(), block.layout()->lineCount());
-        if (y > visible) {
-            int row = 0;
-            while (row < rows && block.layout()->lineAt(row).naturalTextRect().top() < y - visible)
-                ++row;
-            rowsFromBottom += rows - row;
-            break;
-        }
-        rowsFromBottom += rows;
-    }
-    const int maximum = qMax(0, document()->lineCount() - rowsFromBottom);
-    if (maximum > verticalScrollBar()->maximum())
-        verticalScrollBar()->setMaximum(maximum);
 }
 
 void SourceEditor::changeEvent(QEvent *event)
@@ -163,7 +139,11 @@ void SourceEditor::adoptDocument(std::unique_ptr<QTextDocument> document)
     document->setParent(this);
     htmlColours = new HtmlColours(*document);
     connect(htmlColours, &HtmlColours::changedBelow, viewport(), qOverload<>(&QWidget::update));
+    watch(document.get());
     setDocument(document.release());
+    layout->countRows();
+    // After Qt's own sizing, which is connected first.
+    connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, &SourceEditor::mendScrollRange);
     if (previousIsOurs)
         previous->deleteLater();
     // A new document starts with the caret at its start and an empty undo history.
@@ -195,9 +175,9 @@ void SourceEditor::appendAsLastLine(const QString &line)
     const bool empty = document()->isEmpty();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    const int from = cursor.position();
-    cursor.insertText(empty || endsWithLineBreak() ? line + u'\n' : u'\n' + line);
-    LinePieces::settle(cursor, from, cursor.position());
+    beginEdit();
+    LinePieces::insertText(cursor, empty || endsWithLineBreak() ? line + u'\n' : u'\n' + line);
+    endEdit();
     cursor.movePosition(QTextCursor::End);
     document()->clearUndoRedoStacks();
     document()->setModified(true);
@@ -208,9 +188,11 @@ void SourceEditor::insertAsPaste(const QString &text)
 {
     QTextCursor cursor = textCursor();
     // An edit block of its own keeps the insertion apart from the typing before it.
+    beginEdit();
     LinePieces::insertText(cursor, text);
+    endEdit();
     setTextCursor(cursor);
-    ensureCursorVisible();
+    showCaret();
 }
 
 bool SourceEditor::hasSelection() const
@@ -249,7 +231,9 @@ void SourceEditor::deleteSelection()
 {
     QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
+        beginEdit();
         LinePieces::removeSelectedText(cursor);
+        endEdit();
         setTextCursor(cursor);
     }
 }
@@ -298,7 +282,9 @@ void SourceEditor::dropEvent(QDropEvent *event)
 {
     const QStringList files = droppedFiles(event->mimeData());
     if (files.isEmpty()) {
+        beginEdit();
         QPlainTextEdit::dropEvent(event);
+        endEdit();
         return;
     }
     event->acceptProposedAction();
@@ -307,7 +293,8 @@ void SourceEditor::dropEvent(QDropEvent *event)
 
 void SourceEditor::insertFromMimeData(const QMimeData *source)
 {
-    if (source->hasText())
+    // An empty text pasted leaves the selection, as in any plain editor.
+    if (source->hasText() && !source->text().isEmpty())
         insertAsPaste(source->text());
 }
 
@@ -316,35 +303,106 @@ const LongLineLayout &SourceEditor::pieceLayout() const
     return *static_cast<const LongLineLayout *>(document()->documentLayout());
 }
 
-void SourceEditor::settleAtCaret()
+void SourceEditor::watch(QTextDocument *document)
 {
-    // Only a change needs an edit: an empty edit block would still be a step to undo.
-    const QTextBlock block = textCursor().block();
-    const auto needsCare = [](const QTextBlock &each) {
-        return each.length() - 1 > LinePieces::longBlock
-            || (each.length() == 1 && LinePieces::isPiece(each));
-    };
-    if (!needsCare(block) && !needsCare(block.previous()) && !needsCare(block.next()))
-        return;
-    QTextCursor cursor = textCursor();
-    const QTextCursor caret = cursor;
-    cursor.joinPreviousEditBlock();
-    LinePieces::settle(cursor, caret.position(), caret.position());
-    cursor.setPosition(caret.anchor());
-    cursor.setPosition(caret.position(), QTextCursor::KeepAnchor);
-    cursor.endEditBlock();
-    setTextCursor(cursor);
+    connect(document, &QTextDocument::contentsChange, this, &SourceEditor::noteChange);
+    connect(document, &QTextDocument::undoCommandAdded, this, [this] { commandAdded = true; });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &SourceEditor::noteCaret, Qt::UniqueConnection);
+    connect(this, &QPlainTextEdit::selectionChanged, this, &SourceEditor::noteCaret, Qt::UniqueConnection);
 }
 
-void SourceEditor::insertLineBreak()
+void SourceEditor::noteCaret()
 {
-    // The break the user types is the text's own, even inside a piece of a long line.
-    QTextCursor cursor = textCursor();
-    cursor.beginEditBlock();
-    cursor.insertBlock(LinePieces::withoutSeam(cursor.blockFormat()));
-    cursor.endEditBlock();
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    // What a change will start from; once the text changed, as it was before.
+    if (changedFrom < 0 && editDepth == 0) {
+        selectionStart = LinePieces::editStart(textCursor());
+        redoSteps = document()->availableRedoSteps();
+        commandAdded = false;
+    }
+}
+
+void SourceEditor::noteChange(int from, int removed, int added)
+{
+    if (sender() != document())
+        return;
+    if (changedFrom < 0) {
+        changedFrom = from;
+        changedTo = from + added;
+    } else {
+        if (changedTo >= from + removed)
+            changedTo += added - removed;
+        else if (changedTo > from)
+            changedTo = from + added;
+        changedFrom = qMin(changedFrom, from);
+        changedTo = qMax(changedTo, from + added);
+    }
+    if (editDepth == 0 && !settleDue) {
+        settleDue = true;
+        QMetaObject::invokeMethod(this, &SourceEditor::settleChanges, Qt::QueuedConnection);
+    }
+}
+
+void SourceEditor::beginEdit()
+{
+    if (editDepth++ == 0 && changedFrom < 0) {
+        selectionStart = LinePieces::editStart(textCursor());
+        redoSteps = document()->availableRedoSteps();
+        commandAdded = false;
+    }
+}
+
+void SourceEditor::endEdit()
+{
+    if (--editDepth == 0)
+        settleChanges();
+}
+
+void SourceEditor::settleChanges()
+{
+    settleDue = false;
+    if (changedFrom < 0)
+        return;
+    QTextDocument &text = *document();
+    const int last = text.characterCount() - 1;
+    const int from = qBound(0, changedFrom, last);
+    const int to = qBound(from, changedTo, last);
+    changedFrom = changedTo = -1;
+    const int redo = text.availableRedoSteps();
+    const bool replay = redo > redoSteps || (redo < redoSteps && !commandAdded);
+    const QTextBlock start = text.findBlock(selectionStart.position);
+    const bool seamLost = !replay && selectionStart.position == from && start.position() == from
+        && LinePieces::continuesLine(start) != selectionStart.afterSeam;
+    ++editDepth;
+    // Only a change needs an edit: an empty edit block would still be a step to undo.
+    if (seamLost || !LinePieces::brokenRule(text, from, to).isEmpty()) {
+        QTextCursor cursor = textCursor();
+        const QTextCursor caret = cursor;
+        cursor.joinPreviousEditBlock();
+        if (replay)
+            LinePieces::repair(cursor, from, to);
+        else
+            LinePieces::settle(cursor, selectionStart.position == from ? selectionStart : LinePieces::EditStart{from, LinePieces::continuesLine(text.findBlock(from))}, to);
+        const QString broken = LinePieces::brokenRule(text, from, to);
+        // Never left broken: the line is held whole and cut anew.
+        if (!broken.isEmpty()) {
+            qWarning("The pieces of a long line were left broken (%s); the line is cut anew", qPrintable(broken));
+            LinePieces::recutLines(cursor, from, to);
+        }
+        LinePieces::endStepAt(cursor, caret.position());
+        cursor.setPosition(caret.anchor());
+        cursor.setPosition(caret.position(), QTextCursor::KeepAnchor);
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+    }
+#ifdef VESKOR_CHECK_PIECES
+    // Checked builds fail the edit that breaks a rule anywhere.
+    if (const QString broken = LinePieces::brokenRule(text, 0, last); !broken.isEmpty())
+        qFatal("The pieces of a long line are broken after an edit: %s", qPrintable(broken));
+#endif
+    --editDepth;
+    selectionStart = LinePieces::editStart(textCursor());
+    redoSteps = text.availableRedoSteps();
+    commandAdded = false;
 }
 
 void SourceEditor::keyPressEvent(QKeyEvent *event)
@@ -357,32 +415,54 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         event->setAccepted(plain.isAccepted());
         return;
     }
+    scrolledToEnd = false;
+    const int revision = document()->revision();
+    const int position = textCursor().position();
+    beginEdit();
     QTextCursor cursor = textCursor();
-    if (!isReadOnly() && event->matches(QKeySequence::InsertParagraphSeparator)
-        && LinePieces::continuesLine(cursor.block())) {
-        insertLineBreak();
-        settleAtCaret();
-        return;
-    }
-    if (!PieceKeys::isVerticalMove(event))
+    if (upDownAt != cursor.position() || !PieceKeys::isVerticalMove(event))
         upDownX = -1;
-    if (PieceKeys::moveOnRows(cursor, pieceLayout(), event, upDownX)) {
+    if (!isReadOnly() && event->matches(QKeySequence::InsertParagraphSeparator)) {
+        // The break the user types is the text's own, even inside a piece of a long line.
+        LinePieces::insertLineBreak(cursor);
         setTextCursor(cursor);
-        ensureCursorVisible();
-        return;
+    } else if (PieceKeys::moveOnRows(cursor, pieceLayout(), event, upDownX)) {
+        upDownAt = cursor.position();
+        setTextCursor(cursor);
+    } else if (PieceKeys::selectToLineEnd(cursor, event, isReadOnly())) {
+        LinePieces::removeSelectedText(cursor);
+        setTextCursor(cursor);
+    } else if (PieceKeys::moveByWord(cursor, event, isReadOnly())) {
+        if (cursor.hasSelection() && !PieceKeys::isWordMove(event))
+            LinePieces::removeSelectedText(cursor);
+        setTextCursor(cursor);
+    } else {
+        PieceKeys::stepOverSeam(cursor, event);
+        if (cursor != textCursor())
+            setTextCursor(cursor);
+        QPlainTextEdit::keyPressEvent(event);
     }
-    PieceKeys::stepOverSeam(cursor, event);
-    if (cursor != textCursor())
-        setTextCursor(cursor);
-    QPlainTextEdit::keyPressEvent(event);
-    if (!isReadOnly())
-        settleAtCaret();
+    endEdit();
+    if (document()->revision() != revision || textCursor().position() != position)
+        showCaret();
+}
+
+void SourceEditor::showCaret()
+{
+    ensureCursorVisible();
+    // Qt scrolls no further than the scroll bar's end, which may be from before
+    // the rows around the caret were laid out.
+    if (!viewport()->rect().contains(cursorRect())) {
+        mendScrollRange();
+        ensureCursorVisible();
+    }
 }
 
 void SourceEditor::inputMethodEvent(QInputMethodEvent *event)
 {
+    beginEdit();
     QPlainTextEdit::inputMethodEvent(event);
-    settleAtCaret();
+    endEdit();
 }
 
 void SourceEditor::mendClick(const QPointF &point, Click click)
@@ -407,13 +487,15 @@ void SourceEditor::mendClick(const QPointF &point, Click click)
         cursor.select(QTextCursor::WordUnderCursor);
         break;
     case Click::Line: {
+        // With the line break after it, as Qt selects a line of one block.
         const QTextBlock end = LinePieces::lineEnd(hit.block());
         cursor.setPosition(LinePieces::lineStart(hit.block()).position());
-        cursor.setPosition(end.position() + end.length() - 1, QTextCursor::KeepAnchor);
+        cursor.setPosition(end.position() + end.length() - (end.next().isValid() ? 0 : 1), QTextCursor::KeepAnchor);
         break;
     }
     }
-    if (cursor == textCursor())
+    // QTextCursor's == compares positions only.
+    if (cursor.anchor() == textCursor().anchor() && cursor.position() == textCursor().position())
         return;
     // The line's end may be far below: a click selects, it does not scroll.
     const int shown = verticalScrollBar()->value();
@@ -424,8 +506,11 @@ void SourceEditor::mendClick(const QPointF &point, Click click)
 
 void SourceEditor::mousePressEvent(QMouseEvent *event)
 {
-    // The third click of three selects the line, all its pieces.
-    const bool third = sinceDoubleClick.isValid() && sinceDoubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    scrolledToEnd = false;
+    // The third click of three, where the second was, selects the line, all its pieces.
+    const QStyleHints &hints = *QGuiApplication::styleHints();
+    const bool third = sinceDoubleClick.isValid() && sinceDoubleClick.elapsed() < hints.mouseDoubleClickInterval()
+        && (event->position().toPoint() - doubleClickPoint).manhattanLength() < hints.startDragDistance();
     sinceDoubleClick.invalidate();
     QPlainTextEdit::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
@@ -444,6 +529,7 @@ void SourceEditor::mouseDoubleClickEvent(QMouseEvent *event)
     QPlainTextEdit::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton) {
         sinceDoubleClick.start();
+        doubleClickPoint = event->position().toPoint();
         mendClick(event->position(), Click::Word);
     }
 }
@@ -508,9 +594,49 @@ void SourceEditor::drawBlock(QPainter &painter, const QTextBlock &block, const Q
         layout->drawCursor(&painter, offset, caret - start, cursorWidth());
 }
 
+void SourceEditor::mendScrollRange()
+{
+    if (mendingRange || centerOnScroll() || !isVisible())
+        return;
+    // As Qt counts the rows that fill the view from the bottom, but a block's own rows only.
+    const qreal visible = viewport()->rect().height() - document()->documentMargin() - 1;
+    const qreal rowHeight = QFontMetricsF(document()->defaultFont()).lineSpacing();
+    qreal y = 0;
+    int fromBottom = 0;
+    for (QTextBlock block = document()->lastBlock(); block.isValid(); block = block.previous()) {
+        if (!block.isVisible())
+            continue;
+        y += blockBoundingRect(block).height();
+        const int rows = block.lineCount();
+        if (y > visible) {
+            const QTextLayout *layout = block.layout();
+            int row = 0;
+            for (; row < rows; ++row) {
+                const qreal top = row < layout->lineCount() ? layout->lineAt(row).naturalTextRect().top() : row * rowHeight;
+                if (top >= y - visible)
+                    break;
+            }
+            fromBottom += rows - row;
+            break;
+        }
+        fromBottom += rows;
+    }
+    const int maximum = qMax(0, document()->lineCount() - fromBottom);
+    mendingRange = true;
+    if (maximum != verticalScrollBar()->maximum())
+        verticalScrollBar()->setRange(0, maximum);
+    if (scrolledToEnd)
+        verticalScrollBar()->setValue(maximum);
+    mendingRange = false;
+}
+
 void SourceEditor::resizeEvent(QResizeEvent *event)
 {
     // Before Qt lays the text out again at the new width.
-    static_cast<LongLineLayout *>(document()->documentLayout())->setViewWidth(viewport()->width());
+    auto &layout = *static_cast<LongLineLayout *>(document()->documentLayout());
+    layout.setViewWidth(viewport()->width());
     QPlainTextEdit::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        layout.countRows();
+    mendScrollRange();
 }
