@@ -109,12 +109,9 @@ void SourceEditor::appendAsLastLine(const QString &line)
     const bool empty = document()->isEmpty();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    const int from = cursor.position();
-    cursor.insertText(empty || endsWithLineBreak() ? line + u'\n' : u'\n' + line);
-    LineSegments::settle(cursor, from, cursor.position());
+    // One undo step of its own, so that what was there before stays within reach.
+    LineSegments::insertText(cursor, empty || endsWithLineBreak() ? line + u'\n' : u'\n' + line);
     cursor.movePosition(QTextCursor::End);
-    document()->clearUndoRedoStacks();
-    document()->setModified(true);
     setTextCursor(cursor);
 }
 

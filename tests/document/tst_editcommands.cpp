@@ -43,6 +43,7 @@ private slots:
     void contextMenuClose();
     void clear_data();
     void clear();
+    void clearThenAppendLineKeepsThePageInReach();
 
 private:
     SourceEditor *editor() const { return form->editor(); }
@@ -393,6 +394,20 @@ void EditCommandsTest::clear()
 
     QCOMPARE(editor()->rawText(), QString());
     QCOMPARE(form->isModified(), !text.isEmpty());
+}
+
+void EditCommandsTest::clearThenAppendLineKeepsThePageInReach()
+{
+    editor()->loadText(u"<p>\nтэкст\n"_s);
+    const QString page = editor()->rawText();
+    action(u"Clear2"_s)->trigger();
+    form->AppendLine(u"<html>"_s);
+    QCOMPARE(editor()->rawText(), u"<html>\u2029"_s);
+
+    editor()->undo();
+    QCOMPARE(editor()->rawText(), QString());
+    editor()->undo();
+    QCOMPARE(editor()->rawText(), page);
 }
 
 QTEST_MAIN(EditCommandsTest)
