@@ -8,15 +8,22 @@
 #include "menumerge.h"
 #include "outergeometry.h"
 #include "programinfo.h"
+#include "recoveryjournal.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include "endsignals.h"
+#endif
 
 TFrameForm::TFrameForm(QWidget *parent)
     : QMainWindow(parent)
@@ -30,6 +37,17 @@ TFrameForm::TFrameForm(QWidget *parent)
         outer.moveCenter(screen->availableGeometry().center());
     create(); // where the platform knows the frame before the window is shown, it is placed at once
     keepOuterGeometry(*this, outer);
+
+    recovery = std::make_unique<RecoveryJournal>(this);
+#ifdef Q_OS_UNIX
+    connect(new EndSignals(this), &EndSignals::received, this, [this](int signal) {
+        recovery->writeAllNow();
+        EndSignals::endAs(signal);
+    });
+#endif
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TFrameForm::commitSession);
+#endif
 
     // The first document is made once the frame is on screen and the event loop runs.
     Timer1 = new QTimer(this);
@@ -45,6 +63,16 @@ void TFrameForm::Timer1Timer()
 {
     Timer1->stop();
     New1Click();
+    // Once the first window is on screen.
+    QTimer::singleShot(0, this, &TFrameForm::offerLeftJournals);
+}
+
+void TFrameForm::offerLeftJournals()
+{
+    recovery->offerLeftJournals([this] {
+        New1Click();
+        return lastCreatedDocument();
+    });
 }
 
 TEditForm *TFrameForm::lastCreatedDocument() const
@@ -89,6 +117,8 @@ void TFrameForm::New1Click()
     connect(document, &TEditForm::exitRequested, this, &TFrameForm::Exit1Click);
     // After the drop has ended: loading runs an event loop of its own.
     connect(document, &TEditForm::filesDropped, this, &TFrameForm::openFiles, Qt::QueuedConnection);
+
+    recovery->watch(document);
 
     QMdiSubWindow *subWindow = ui->MdiArea->addSubWindow(document);
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
@@ -170,20 +200,42 @@ QList<QMdiSubWindow *> TFrameForm::subWindowsActiveFirst() const
     return subWindows;
 }
 
-void TFrameForm::closeEvent(QCloseEvent *event)
+bool TFrameForm::askModifiedWindows()
 {
-    // Unlike QMdiArea::closeAllSubWindows(), the first refusal ends the asking and nothing closes.
     const QList<QMdiSubWindow *> subWindows = subWindowsActiveFirst();
     for (QMdiSubWindow *subWindow : subWindows) {
         TEditForm *document = documentIn(subWindow);
         if (!document->isModified())
             continue;
         ui->MdiArea->setActiveSubWindow(subWindow);
-        if (!document->FormCloseQuery()) {
-            event->ignore();
-            return;
-        }
+        if (!document->FormCloseQuery())
+            return false;
     }
+    return true;
+}
+
+void TFrameForm::commitSession(QSessionManager &manager)
+{
+    // Whatever the user answers, or whether the session lets them answer at all.
+    recovery->writeAllNow();
+#ifndef QT_NO_SESSIONMANAGER
+    if (manager.allowsInteraction()) {
+        const bool agreed = askModifiedWindows();
+        manager.release();
+        if (!agreed)
+            manager.cancel();
+    }
+#endif
+}
+
+void TFrameForm::closeEvent(QCloseEvent *event)
+{
+    // Unlike QMdiArea::closeAllSubWindows(), the first refusal ends the asking and nothing closes.
+    if (!askModifiedWindows()) {
+        event->ignore();
+        return;
+    }
+    const QList<QMdiSubWindow *> subWindows = subWindowsActiveFirst();
     for (QMdiSubWindow *subWindow : subWindows) {
         documentIn(subWindow)->agreeToClose();
         subWindow->close();

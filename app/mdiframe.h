@@ -7,6 +7,8 @@
 
 class OpenDialog;
 class QMdiSubWindow;
+class QSessionManager;
+class RecoveryJournal;
 class QTimer;
 class TEditForm;
 namespace Ui { class TFrameForm; }
@@ -44,6 +46,11 @@ private slots:
     void Timer1Timer();
 
 private:
+    // Asks each modified window, the active first, whether to save it; false at the first Cancel.
+    bool askModifiedWindows();
+    // The session ends (logout, shutdown): the journals are written, then the close question asked.
+    void commitSession(QSessionManager &manager);
+    void offerLeftJournals();
     static TEditForm *documentIn(const QMdiSubWindow *subWindow);
     QList<QMdiSubWindow *> subWindowsActiveFirst() const;
     void placeNewSubWindow(QMdiSubWindow *subWindow) const;
@@ -57,4 +64,5 @@ private:
     OpenDialog *OpenFileDialog = nullptr;
     QPointer<TEditForm> lastCreated;
     QList<QAction *> windowListEntries;
+    std::unique_ptr<RecoveryJournal> recovery;
 };

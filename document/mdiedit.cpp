@@ -7,6 +7,7 @@
 #include "errorbox.h"
 #include "filedialogs.h"
 #include "filestamp.h"
+#include "journalentry.h"
 #include "replacequestion.h"
 #include "sourceeditor.h"
 #include "textfile.h"
@@ -31,6 +32,8 @@ TEditForm::TEditForm(QWidget *parent)
     // The menus live in the layout, but they are shown only merged into the frame's menu bar.
     ui->MainMenu1->hide();
     connect(ui->Editor, &SourceEditor::filesDropped, this, &TEditForm::filesDropped);
+    connect(ui->Editor, &SourceEditor::textChanged, this, &TEditForm::edited);
+    connect(ui->Editor, &SourceEditor::modificationChanged, this, &TEditForm::modificationChanged);
 
     // A field's own Ctrl+C, Ctrl+V, Ctrl+K… would shadow the menu's shortcuts, which act on the editor.
     // Watched application-wide, so that fields a panel adds later are covered too.
@@ -195,6 +198,36 @@ void TEditForm::closeEvent(QCloseEvent *event)
     // A close from the window system still arrives while a file loads, and
     // deleting the window then would pull the editor from under the load.
     event->setAccepted(!loading && (closeAgreed || FormCloseQuery()));
+    if (event->isAccepted())
+        emit closed();
+}
+
+JournalEntry TEditForm::journalEntry() const
+{
+    JournalEntry entry;
+    entry.path = isUntitled() ? QString() : FilePath;
+    entry.caption = windowTitle();
+    if (encoding->hasFileEncoding()) {
+        const DocumentEncoding::Target remembered = encoding->remembered();
+        entry.encoding = remembered.encoding;
+        entry.bom = remembered.bom;
+        entry.declared = remembered.declared;
+    }
+    entry.stamp = *diskStamp;
+    entry.changed = QDateTime::currentDateTimeUtc();
+    entry.text = ui->Editor->rawText();
+    return entry;
+}
+
+void TEditForm::restore(const JournalEntry &entry)
+{
+    ui->Editor->loadText(entry.text);
+    if (!entry.isUntitled())
+        bindTo(entry.path);
+    if (entry.encoding)
+        encoding->afterRead(*entry.encoding, entry.bom, entry.declared);
+    *diskStamp = entry.stamp;
+    ui->Editor->document()->setModified(true);
 }
 
 void TEditForm::contextMenuEvent(QContextMenuEvent *event)

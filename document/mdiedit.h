@@ -6,6 +6,7 @@
 
 class DocumentEncoding;
 class FileStamp;
+struct JournalEntry;
 class SaveDialog;
 namespace Ui { class TEditForm; }
 
@@ -40,12 +41,21 @@ public:
     // The next close asks nothing: for a frame close that every window has already agreed to.
     void agreeToClose();
 
+    // What the recovery journal keeps of the window now, and the window brought back from it:
+    // modified, bound to its file as it was then, or untitled.
+    JournalEntry journalEntry() const;
+    void restore(const JournalEntry &entry);
+
 signals:
     void newRequested();
     void openRequested();
     void exitRequested();
     // Files dropped on the editor, for the frame to open as Open does.
     void filesDropped(const QStringList &paths);
+    // For the recovery journal: the text changed, was saved or loaded, the window closed.
+    void edited();
+    void modificationChanged(bool modified);
+    void closed();
 
 public slots:
     void AppendLine(const QString &line);

@@ -3,6 +3,7 @@
 #include "fileaccess.h"
 #include "textfile.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -159,4 +160,32 @@ bool FileStamp::changedOnDisk() const
         return false;
     // A file that can no longer be read cannot be confirmed, so it counts as changed.
     return hashOf(path, now.size) != contentHash;
+}
+
+QByteArray FileStamp::toBytes() const
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << path << quint8(status.kind) << status.device << status.inode << status.size << status.modifiedNs
+        << bool(contentHash) << quint64(contentHash.value_or(0));
+    return bytes;
+}
+
+std::optional<FileStamp> FileStamp::fromBytes(const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    FileStamp stamp;
+    quint8 kind = 0;
+    bool hashed = false;
+    quint64 hash = 0;
+    in >> stamp.path >> kind >> stamp.status.device >> stamp.status.inode >> stamp.status.size
+        >> stamp.status.modifiedNs >> hashed >> hash;
+    if (in.status() != QDataStream::Ok || !in.atEnd() || kind > quint8(Kind::Other))
+        return std::nullopt;
+    stamp.status.kind = Kind(kind);
+    if (hashed)
+        stamp.contentHash = size_t(hash);
+    return stamp;
 }

@@ -31,6 +31,10 @@ public:
     // now holds a folder or another kind of node, which the writer refuses with its own message.
     bool changedOnDisk() const;
 
+    // The stamp as bytes and back, for a record that outlives the program; none for bytes that are no stamp.
+    QByteArray toBytes() const;
+    static std::optional<FileStamp> fromBytes(const QByteArray &bytes);
+
 private:
     enum class Kind { Unknown, Absent, File, Other };
     struct Status

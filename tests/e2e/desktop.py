@@ -101,7 +101,9 @@ def outer(executable, timeout):
     runtime = os.path.join(scratch, "runtime")
     os.mkdir(runtime, 0o700)
     env = {k: v for k, v in os.environ.items() if not k.startswith(("DBUS_", "AT_SPI"))}
-    env.update({INNER: "1", "XDG_RUNTIME_DIR": runtime, "VESKOR_E2E_SCRATCH": scratch})
+    state = os.path.join(scratch, "state")  # the program's recovery journals, apart from the user's
+    os.mkdir(state, 0o700)
+    env.update({INNER: "1", "XDG_RUNTIME_DIR": runtime, "XDG_STATE_HOME": state, "VESKOR_E2E_SCRATCH": scratch})
     server = None
     try:
         with open(os.path.join(scratch, "xvfb.log"), "w") as log:
