@@ -96,8 +96,8 @@ JournalFormat::Decoded JournalFormat::decode(const QByteArray &bytes)
     Decoded result;
     const QByteArrayView all(bytes);
     if (!all.startsWith(magic)) {
-        // A journal of this family that is only cut in its first line is still ours.
-        const bool cutInMagic = !all.isEmpty() && all.size() < magic.size() && magic.startsWith(all);
+        // A journal cut within its first line (or empty) is still ours.
+        const bool cutInMagic = all.size() < magic.size() && magic.startsWith(all);
         result.fault = cutInMagic ? Fault::Cut : Fault::NotOurs;
         return result;
     }
