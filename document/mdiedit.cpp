@@ -8,6 +8,7 @@
 #include "filedialogs.h"
 #include "filestamp.h"
 #include "journalentry.h"
+#include "leftcopies.h"
 #include "replacequestion.h"
 #include "sourceeditor.h"
 #include "textfile.h"
@@ -94,6 +95,8 @@ void TEditForm::LoadFile(const QString &path)
         showError(this, result.error);
     if (!result.notice.isEmpty())
         showReadNotice(this, result.notice);
+    if (result.status != LoadResult::Missing && result.status != LoadResult::Failed)
+        tellCopiesLeftBeside(this, path);
 }
 
 bool TEditForm::SaveFile()
