@@ -33,7 +33,10 @@ TEditForm::TEditForm(QWidget *parent)
     // The menus live in the layout, but they are shown only merged into the frame's menu bar.
     ui->MainMenu1->hide();
     connect(ui->Editor, &SourceEditor::filesDropped, this, &TEditForm::filesDropped);
-    connect(ui->Editor, &SourceEditor::textChanged, this, &TEditForm::edited);
+    connect(ui->Editor, &SourceEditor::textChanged, this, [this] {
+        lastEdited = QDateTime::currentDateTimeUtc();
+        emit edited();
+    });
     connect(ui->Editor, &SourceEditor::modificationChanged, this, &TEditForm::modificationChanged);
 
     // A field's own Ctrl+C, Ctrl+V, Ctrl+K… would shadow the menu's shortcuts, which act on the editor.
@@ -217,7 +220,7 @@ JournalEntry TEditForm::journalEntry() const
         entry.declared = remembered.declared;
     }
     entry.stamp = *diskStamp;
-    entry.changed = QDateTime::currentDateTimeUtc();
+    entry.changed = lastEdited.isValid() ? lastEdited : QDateTime::currentDateTimeUtc();
     entry.text = ui->Editor->rawText();
     return entry;
 }
@@ -230,6 +233,7 @@ void TEditForm::restore(const JournalEntry &entry)
     if (entry.encoding)
         encoding->afterRead(*entry.encoding, entry.bom, entry.declared);
     *diskStamp = entry.stamp;
+    lastEdited = entry.changed;
     ui->Editor->document()->setModified(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QWidget>
 
 #include <memory>
@@ -116,4 +117,6 @@ private:
     QString partlyShownFile;
     // The file as this window last read or wrote it.
     std::unique_ptr<FileStamp> diskStamp;
+    // When the text last changed, for the recovery journal: a window brought back keeps its journal's time.
+    QDateTime lastEdited;
 };

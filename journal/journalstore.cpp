@@ -159,6 +159,16 @@ JournalStore::Found JournalStore::claimLeftJournals()
         claimedJournals.append(name);
         found.journals.append({name, std::move(decoded.entry)});
     }
+    // Programs that ended without a journal left: their locks, and what a write cut short, go at the release.
+    const QStringList locks = QDir(path).entryList({u"*.lock"_s}, QDir::Files | QDir::Hidden);
+    for (const QString &lockName : locks) {
+        const QString owner = lockName.chopped(5);
+        if (owner == ownId || claims.contains(owner))
+            continue;
+        auto lock = std::make_shared<QLockFile>(filePath(lockName));
+        if (lock->tryLock(0))
+            claims.insert(owner, lock);
+    }
     // What a write cut short left behind: never the only copy, since it is renamed only once whole.
     for (auto claim = claims.cbegin(); claim != claims.cend(); ++claim) {
         const QStringList temporaries = QDir(path).entryList({claim.key() + u"-*"_s + suffix + u".*"_s}, QDir::Files | QDir::Hidden);

@@ -59,6 +59,7 @@ private slots:
     void leftJournalsAreClaimedOnce();
     void adoptedJournalGoesOnUnderItsNewOwner();
     void discardedJournalsGo();
+    void locksOfEndedProgramsGo();
     void unreadableLeftJournalsAreToldAndKept();
 
     void writerWritesAndRemoves();
@@ -283,6 +284,31 @@ void JournalTest::discardedJournalsGo()
     QCOMPARE(store.claimLeftJournals().journals.size(), 1);
     store.discardClaimed();
     QCOMPARE(folderEntries(folder()), QStringList({store.owner() + u".lock"_s}));
+}
+
+void JournalTest::locksOfEndedProgramsGo()
+{
+    // The lock and a cut write of a program that was killed before its first journal was whole.
+    QProcess ended;
+    ended.start(u"true"_s);
+    QVERIFY(ended.waitForStarted());
+    const qint64 pid = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    QVERIFY(QDir().mkpath(folder()));
+    leave(u"0000dead.lock"_s, QByteArray::number(pid) + "\nveskor\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    leave(u"0000dead-1.journal.AbCdEf"_s, "what a write cut short left");
+
+    JournalStore running(folder());
+    JournalStore store(folder());
+    QString reason;
+    QVERIFY(running.open(reason));
+    QVERIFY(store.open(reason));
+    QVERIFY(store.claimLeftJournals().journals.isEmpty());
+    store.releaseClaims();
+    // The running program's lock stays.
+    QStringList locks{running.owner() + u".lock"_s, store.owner() + u".lock"_s};
+    locks.sort();
+    QCOMPARE(folderEntries(folder()), locks);
 }
 
 void JournalTest::unreadableLeftJournalsAreToldAndKept()
