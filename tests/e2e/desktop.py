@@ -228,7 +228,7 @@ def start_window_manager():
 def x_window(pid, caption):
     """The program's X window with that caption, as the window manager names it."""
     def probe():
-        windows = xdotool("search", "--onlyvisible", "--pid", str(pid), "--name", ".").split()
+        windows = xdotool("search", "--all", "--onlyvisible", "--pid", str(pid), "--name", ".").split()
         return next((w for w in windows if xdotool("getwindowname", w).strip() == caption), None)
     return wait_for(f"an X window {caption!r}", probe)
 
