@@ -69,31 +69,12 @@ void TFrameForm::Timer1Timer()
 
 void TFrameForm::offerLeftJournals()
 {
-    recovery->offerLeftJournals([this] {
-        New1Click();
-        return lastCreatedDocument();
-    });
-}
-
-TEditForm *TFrameForm::lastCreatedDocument() const
-{
-    return lastCreated;
+    recovery->offerLeftJournals([this] { return createDocument(); });
 }
 
 TEditForm *TFrameForm::documentIn(const QMdiSubWindow *subWindow)
 {
     return subWindow ? qobject_cast<TEditForm *>(subWindow->widget()) : nullptr;
-}
-
-QList<TEditForm *> TFrameForm::documents() const
-{
-    QList<TEditForm *> result;
-    const QList<QMdiSubWindow *> subWindows = ui->MdiArea->subWindowList();
-    for (const QMdiSubWindow *subWindow : subWindows) {
-        if (TEditForm *document = documentIn(subWindow))
-            result << document;
-    }
-    return result;
 }
 
 void TFrameForm::placeNewSubWindow(QMdiSubWindow *subWindow) const
@@ -111,6 +92,11 @@ void TFrameForm::placeNewSubWindow(QMdiSubWindow *subWindow) const
 
 void TFrameForm::New1Click()
 {
+    createDocument();
+}
+
+TEditForm *TFrameForm::createDocument()
+{
     auto *document = new TEditForm;
     connect(document, &TEditForm::newRequested, this, &TFrameForm::New1Click);
     connect(document, &TEditForm::openRequested, this, &TFrameForm::Open1Click);
@@ -125,7 +111,7 @@ void TFrameForm::New1Click()
     placeNewSubWindow(subWindow);
     subWindow->show();
     ui->MdiArea->setActiveSubWindow(subWindow);
-    lastCreated = document;
+    return document;
 }
 
 OpenDialog &TFrameForm::ensureOpenFileDialog()
@@ -144,8 +130,7 @@ void TFrameForm::Open1Click()
 void TFrameForm::openFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
-        New1Click();
-        lastCreatedDocument()->LoadFile(path);
+        createDocument()->LoadFile(path);
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <memory>
 
@@ -23,10 +22,6 @@ class TFrameForm : public QMainWindow
 public:
     explicit TFrameForm(QWidget *parent = nullptr);
     ~TFrameForm() override;
-
-    // The document window created last.
-    TEditForm *lastCreatedDocument() const;
-    QList<TEditForm *> documents() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -52,6 +47,8 @@ private:
     void commitSession(QSessionManager &manager);
     void offerLeftJournals();
     static TEditForm *documentIn(const QMdiSubWindow *subWindow);
+    // A new, empty document window, active and on screen.
+    TEditForm *createDocument();
     QList<QMdiSubWindow *> subWindowsActiveFirst() const;
     void placeNewSubWindow(QMdiSubWindow *subWindow) const;
     // Open without the dialog: each file in a new window, as Open makes it.
@@ -62,7 +59,6 @@ private:
     // Made on the first Open and kept, so that it remembers; building it costs more than the frame.
     OpenDialog &ensureOpenFileDialog();
     OpenDialog *OpenFileDialog = nullptr;
-    QPointer<TEditForm> lastCreated;
     QList<QAction *> windowListEntries;
     std::unique_ptr<RecoveryJournal> recovery;
 };

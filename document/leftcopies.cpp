@@ -1,6 +1,5 @@
 #include "leftcopies.h"
 
-#include "documentencoding.h"
 #include "programinfo.h"
 
 #include <QDir>
@@ -12,12 +11,12 @@
 #include "inplacewriter.h"
 #endif
 
-void tellCopiesLeftBeside(QWidget *parent, const QString &path)
+QString copiesLeftBesideNotice(const QString &path)
 {
 #ifdef Q_OS_UNIX
     const QStringList copies = InPlaceWriter::copiesLeftBeside(path);
     if (copies.isEmpty())
-        return;
+        return {};
     const QLocale belarusian(QLocale::Belarusian);
     QStringList lines;
     for (const QString &copy : copies) {
@@ -26,12 +25,12 @@ void tellCopiesLeftBeside(QWidget *parent, const QString &path)
                      .arg(QDir::toNativeSeparators(copy), belarusian.toString(info.size()),
                           belarusian.toString(info.lastModified(), QStringLiteral("d.MM.yyyy HH:mm:ss")));
     }
-    showReadNotice(parent, QStringLiteral("Побач з файлам «%1» засталася копія яго ранейшага зместу: яе пакінула захаванне, "
-                                          "якое не скончылася. Калі файл цяпер не такі, як трэба, ранейшы змест — у копіі. "
-                                          "%3 копію не выдаляе.\n\n%2")
-                             .arg(QDir::toNativeSeparators(path), lines.join(u'\n'), ProgramInfo::title()));
+    return QStringLiteral("Побач з файлам «%1» засталася копія яго ранейшага зместу: яе пакінула захаванне, "
+                          "якое не скончылася. Калі файл цяпер не такі, як трэба, ранейшы змест — у копіі. "
+                          "%3 копію не выдаляе.\n\n%2")
+        .arg(QDir::toNativeSeparators(path), lines.join(u'\n'), ProgramInfo::title());
 #else
-    Q_UNUSED(parent);
     Q_UNUSED(path);
+    return {};
 #endif
 }
