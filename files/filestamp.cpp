@@ -22,14 +22,16 @@ namespace {
 constexpr qint64 timeStepsNs = qint64(3) * 1000 * 1000 * 1000;
 
 // A change is told by chance, not by an adversary, so Qt's own 64-bit hash does
-// (some six times faster here than the fastest of QCryptographicHash). It is
+// (some seven times faster here than the fastest of QCryptographicHash). It is
 // chained over whole blocks, so that bytes in memory and a file read in pieces
-// hash alike.
+// hash alike. Each block is hashed with the seed 0: with any other, Qt mixes in
+// a seed of the process, and a stamp kept in a journal would not match the
+// same file in the next program.
 constexpr qint64 hashBlock = 1 << 20;
 
 size_t chained(size_t hash, QByteArrayView block)
 {
-    return qHashBits(block.data(), size_t(block.size()), hash);
+    return qHashMulti(0, hash, qHashBits(block.data(), size_t(block.size()), 0));
 }
 
 }

@@ -26,6 +26,15 @@ namespace {
 
 const QString suffix = QStringLiteral(".journal");
 
+// A lock holds a process's id and its host's name: the user's alone, like the journals.
+bool takeLock(QLockFile &lock)
+{
+    if (!lock.tryLock(0))
+        return false;
+    QFile::setPermissions(lock.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
 }
 
 JournalStore::JournalStore(const QString &folder)
@@ -75,7 +84,7 @@ bool JournalStore::open(QString &reason)
     }
 #endif
     ownLock = std::make_unique<QLockFile>(filePath(ownId + QStringLiteral(".lock")));
-    if (!ownLock->tryLock(0)) {
+    if (!takeLock(*ownLock)) {
         reason = ownLock->error() == QLockFile::PermissionError ? FileErrors::systemReason(EACCES)
                                                                 : FileErrors::systemReason(EIO);
         ownLock.reset();
@@ -142,7 +151,7 @@ JournalStore::Found JournalStore::claimLeftJournals()
         if (!claims.contains(owner)) {
             auto lock = std::make_shared<QLockFile>(filePath(owner + QStringLiteral(".lock")));
             // A program that is still running holds its lock.
-            if (!lock->tryLock(0))
+            if (!takeLock(*lock))
                 continue;
             claims.insert(owner, lock);
         }
@@ -166,7 +175,7 @@ JournalStore::Found JournalStore::claimLeftJournals()
         if (owner == ownId || claims.contains(owner))
             continue;
         auto lock = std::make_shared<QLockFile>(filePath(lockName));
-        if (lock->tryLock(0))
+        if (takeLock(*lock))
             claims.insert(owner, lock);
     }
     // What a write cut short left behind: never the only copy, since it is renamed only once whole.

@@ -133,17 +133,42 @@ void JournalTest::formatKeepsTheWindow()
 
 void JournalTest::stampOutlivesTheProgram()
 {
+    // The second run of this test, in a program of its own, as the next start would be.
+    const QString kept = qEnvironmentVariable("VESKOR_KEPT_JOURNAL");
+    if (!kept.isEmpty()) {
+        const JournalFormat::Decoded decoded = JournalFormat::decode(readBytes(kept));
+        QCOMPARE(decoded.fault, Fault::None);
+        QVERIFY(decoded.entry.stamp.isOf(decoded.entry.path));
+        QVERIFY(!decoded.entry.stamp.changedOnDisk());
+        return;
+    }
+
+    // Written just now, so that the stamp holds a hash of the content too: of more than one block of it.
     const QString path = home->filePath(u"page.html"_s);
-    QVERIFY(writeBytes(path, "<html>"));
+    QByteArray page = "<html>" + QByteArray(3 << 20, ' ');
+    for (qsizetype at = 7; at < page.size(); at += 4099)
+        page[at] = char('a' + at % 26);
+    QVERIFY(writeBytes(path, page));
     JournalEntry entry = untitled(u"x"_s);
     entry.path = path;
     entry.stamp = FileStamp::of(path);
+    const QString journal = home->filePath(u"kept.journal"_s);
+    QVERIFY(writeBytes(journal, JournalFormat::encode(entry)));
 
-    const JournalFormat::Decoded decoded = JournalFormat::decode(JournalFormat::encode(entry));
-    QCOMPARE(decoded.fault, Fault::None);
-    QVERIFY(decoded.entry.stamp.isOf(path));
+    // Another process hashes with a seed of its own.
+    QProcess next;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"VESKOR_KEPT_JOURNAL"_s, journal);
+    next.setProcessEnvironment(environment);
+    next.setProcessChannelMode(QProcess::MergedChannels);
+    next.start(QCoreApplication::applicationFilePath(), {u"stampOutlivesTheProgram"_s});
+    QVERIFY(next.waitForFinished(60'000));
+    QVERIFY2(next.exitStatus() == QProcess::NormalExit && next.exitCode() == 0, next.readAll().constData());
+
+    const JournalFormat::Decoded decoded = JournalFormat::decode(readBytes(journal));
     QVERIFY(!decoded.entry.stamp.changedOnDisk());
-    QVERIFY(writeBytes(path, "<body>"));
+    page[9] = 'X';
+    QVERIFY(writeBytes(path, page));
     QVERIFY(decoded.entry.stamp.changedOnDisk());
 }
 
@@ -202,6 +227,7 @@ void JournalTest::journalIsTheUsersAloneAndWhole()
     QVERIFY(store.write(name, JournalFormat::encode(untitled(u"два"_s)), reason));
 
     QCOMPARE(modeOf(folder() + u'/' + name), mode_t(S_IRUSR | S_IWUSR));
+    QCOMPARE(modeOf(folder() + u'/' + store.owner() + u".lock"_s), mode_t(S_IRUSR | S_IWUSR));
     QCOMPARE(JournalFormat::decode(readBytes(folder() + u'/' + name)).entry.text, u"два"_s);
     // Nothing but the journal and the lock: no temporary file stays.
     QCOMPARE(folderEntries(folder()), QStringList({name, store.owner() + u".lock"_s}));
