@@ -64,6 +64,12 @@ def answer(veskor, box, button=None):
     veskor.wait_gone(box, "the question")
 
 
+def dismiss(veskor, box):
+    """The press of a message's only button: its caption is the frame's, so Enter could reach the frame."""
+    veskor.press(veskor.one(box, veskor.at.ROLE_PUSH_BUTTON))
+    veskor.wait_gone(box, "the message")
+
+
 def question_lines(veskor, box):
     return "\n".join(veskor.labels(box))
 
