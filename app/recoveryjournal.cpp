@@ -13,7 +13,19 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdlib>
+
 namespace {
+
+// Whose journals are written when the program ends through exit() from within its event loop:
+// Qt's X11 platform ends it so when the display goes away with the session.
+RecoveryJournal *writtenAtExit = nullptr;
+
+void writeJournalsAtExit()
+{
+    if (writtenAtExit)
+        writtenAtExit->writeAllNow();
+}
 
 // As many of the first words as make a short line.
 QString firstWords(const QString &text)
@@ -93,10 +105,15 @@ RecoveryJournal::RecoveryJournal(QWidget *messageParent, const QString &folder)
     , store(std::make_unique<JournalStore>(folder.isEmpty() ? JournalStore::defaultFolder() : folder))
 {
     ensureOpen();
+    static const bool atExit = std::atexit(writeJournalsAtExit) == 0;
+    if (atExit && !writtenAtExit)
+        writtenAtExit = this;
 }
 
 RecoveryJournal::~RecoveryJournal()
 {
+    if (writtenAtExit == this)
+        writtenAtExit = nullptr;
     // The writer finishes with the store it writes to still there.
     writer.reset();
 }

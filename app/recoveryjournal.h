@@ -15,7 +15,8 @@ class WriteSchedule;
 
 // The journal of every modified document window: written a moment after the
 // typing stops, dropped when the window is saved or closed, and offered back at
-// the next start when the program ended without either.
+// the next start when the program ended without either. The first one made
+// also writes its journals when the program ends through exit().
 class RecoveryJournal : public QObject
 {
     Q_OBJECT

@@ -21,7 +21,7 @@ import subprocess
 import time
 
 import journal
-from desktop import Failure, Steps, check, key, run, type_text, wait_for
+from desktop import Failure, Steps, check, end_group, key, run, start_display, type_text, wait_for
 from program import Veskor
 
 UNTITLED = "Без назовы"
@@ -280,6 +280,38 @@ def clean_exit(veskor):
     step("Exit with Не for each window left no journal and no lock")
 
 
+def display_ends(executable, scratch):
+    """The X server goes away under the program just after a key, as at the end of a session."""
+    with open(os.path.join(scratch, "second-xvfb.log"), "w") as log:
+        server, display = start_display(log)
+    own = os.environ["DISPLAY"]
+    os.environ["DISPLAY"] = display  # for the program and for xdotool
+    try:
+        subprocess.run(["setxkbmap", "-display", display, "-layout", "us,by"], check=True, timeout=30)
+        veskor = Veskor(executable, scratch)
+        journal.check_no_question(veskor)
+        veskor.activate()
+        editor = veskor.editor(veskor.documents()[0])
+        veskor.focus(editor)
+        text = "Да канца сесіі"
+        type_text(text)
+        veskor.wait_text(editor, text)
+        end_group(server)
+        code = veskor.wait_exit(timeout=30)
+    finally:
+        end_group(server)
+        os.environ["DISPLAY"] = own
+    check(text in journal.journals().values(), f"the text typed before the display went is not in a journal: "
+                                               f"{journal.journals()!r}")
+    step(f"the display went away just after the typing: the program ended ({code}) with the text in its journal")
+
+    veskor = Veskor(executable, scratch)
+    journal.answer(veskor, journal.question(veskor))
+    veskor.wait_text(veskor.editor(document_named(veskor, UNTITLED, untitled_with_text=True)), text)
+    step("the text came back")
+    return veskor
+
+
 def unreadable_journals(executable, scratch, whole):
     """A cut journal and a file that is none of ours, where the next start looks: told by name, left alone."""
     left = {"0000dead-1.journal": whole[:-7], "0000dead-2.journal": b"<html><body>not a journal</body></html>\n"}
@@ -315,6 +347,8 @@ def main(executable, scratch):
         unwritable_folder(veskor)
         two_programs(veskor, executable, scratch)
         whole = next(open(os.path.join(journal.folder(), n), "rb").read() for n in journal.journals())
+        clean_exit(veskor)
+        veskor = display_ends(executable, scratch)
         clean_exit(veskor)
         unreadable_journals(executable, scratch, whole)
     finally:
