@@ -1,5 +1,6 @@
 """The recovery journals as the program leaves them on disk, and its start-up question, for the e2e scripts."""
 
+import codecs
 import os
 import struct
 import zlib
@@ -12,6 +13,11 @@ QUESTION = "Незахаваны тэкст"
 
 def folder():
     return os.path.join(os.environ["XDG_STATE_HOME"], "veskor", "journal")
+
+
+# Windows-1251 as the program's table has it (0x98 is U+0098), with LF standing for U+2029.
+CODE_PAGE = "".join("\u2029" if b == 0x0A else bytes([b]).decode("cp1251", errors="ignore") or chr(b)
+                    for b in range(256))
 
 
 def text_of(path):
@@ -28,7 +34,10 @@ def text_of(path):
     body = data[head:head + fields + text]
     if len(data) != head + fields + text + 4 or zlib.crc32(body) != struct.unpack(">I", data[-4:])[0]:
         return None
-    return body[fields:].decode("utf-8").replace("\u2029", "\n")
+    text = body[fields:]
+    # The text form is the last of the fields: 1 for the code page, 0 for UTF-8.
+    decoded = codecs.charmap_decode(text, "strict", CODE_PAGE)[0] if body[fields - 1] == 1 else text.decode("utf-8")
+    return decoded.replace("\u2029", "\n")
 
 
 def journals():

@@ -1,3 +1,4 @@
+#include "cp1251.h"
 #include "filehelpers.h"
 #include "journalformat.h"
 #include "journalstore.h"
@@ -99,6 +100,16 @@ void JournalTest::formatKeepsTheWindow_data()
     QTest::newRow("UTF-8 file with its mark, declaring Windows-1251")
         << u"/tmp/a b.htm"_s << u"a b.htm"_s << int(Encoding::Utf8) << true << int(Encoding::Windows1251)
         << u"<meta charset=windows-1251>ўЎ"_s;
+    // Kept one byte a character, or in UTF-8 where one character does not fit.
+    QString codePage;
+    for (int byte = 1; byte < 0x100; ++byte)
+        codePage += byte == '\n' ? QChar(0x2029) : Cp1251::toUnicode(static_cast<unsigned char>(byte));
+    QTest::newRow("every character of the code page") << QString() << u"Без назовы"_s << -1 << false << -1 << codePage;
+    QTest::newRow("the code page and a line feed of its own")
+        << QString() << u"Без назовы"_s << -1 << false << -1 << codePage + u'\n';
+    QTest::newRow("the code page and a NUL") << QString() << u"Без назовы"_s << -1 << false << -1 << codePage + QChar(0);
+    QTest::newRow("the code page and a character it lacks") << QString() << u"Без назовы"_s << -1 << false << -1
+                                                            << codePage + u"ā"_s;
 }
 
 void JournalTest::formatKeepsTheWindow()
