@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -65,6 +66,7 @@ private slots:
 
     void writerWritesAndRemoves();
     void writerTellsAFailedWrite();
+    void killedWhileWritingLeavesAWholeJournal();
 
     void schedule_data();
     void schedule();
@@ -441,6 +443,53 @@ void JournalTest::schedule()
     QCOMPARE(at, due);
     // Whatever came before, the journal is never more than two seconds behind the last change once it stops.
     QVERIFY(at - lastChange <= 2000);
+}
+
+// SIGKILL at random moments of a program that writes one journal over and over, in
+// turn with two texts: whenever it dies, the journal holds one of them whole, and
+// what a write cut short left beside it goes at the next claim.
+void JournalTest::killedWhileWritingLeavesAWholeJournal()
+{
+    const auto textOf = [](int turn) { return QString(4 << 20, QChar(turn % 2 ? u'б' : u'a')) + QString::number(turn % 2); };
+    const QString writing = qEnvironmentVariable("VESKOR_WRITE_JOURNALS");
+    if (!writing.isEmpty()) {
+        JournalStore store(writing);
+        QString reason;
+        QVERIFY(store.open(reason));
+        const QString name = store.newName();
+        for (int turn = 0;; ++turn)
+            QVERIFY(store.write(name, JournalFormat::encode(untitled(textOf(turn))), reason));
+    }
+
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    int midWrite = 0;
+    for (int round = 0; round < 8; ++round) {
+        QProcess writer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"VESKOR_WRITE_JOURNALS"_s, folder());
+        writer.setProcessEnvironment(environment);
+        writer.start(QCoreApplication::applicationFilePath(), {u"killedWhileWritingLeavesAWholeJournal"_s});
+        QVERIFY(writer.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(journalsIn(folder()).size() == 1, 20'000);
+        QTest::qWait(int(random.bounded(300)));
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        QVERIFY(writer.waitForFinished());
+
+        const QStringList left = journalsIn(folder());
+        QCOMPARE(left.size(), 1);
+        const JournalFormat::Decoded decoded = JournalFormat::decode(readBytes(folder() + u'/' + left[0]));
+        QCOMPARE(decoded.fault, Fault::None);
+        QVERIFY(decoded.entry.text == textOf(0) || decoded.entry.text == textOf(1));
+        midWrite += folderEntries(folder()).size() > 2; // a temporary beside the journal and the lock
+
+        JournalStore next(folder());
+        QString reason;
+        QVERIFY(next.open(reason));
+        QCOMPARE(next.claimLeftJournals().journals.size(), 1);
+        next.discardClaimed();
+        QCOMPARE(folderEntries(folder()), QStringList({next.owner() + u".lock"_s}));
+    }
+    qInfo("killed in the middle of a write %d times of 8", midWrite);
 }
 
 QTEST_GUILESS_MAIN(JournalTest)
