@@ -9,6 +9,7 @@
 #include "writeschedule.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -157,7 +158,11 @@ void RecoveryJournal::writeOf(TEditForm *document)
     }
     if (window.name.isEmpty())
         window.name = store->newName();
-    writer->write(window.name, document->journalEntry());
+    QElapsedTimer taking;
+    taking.start();
+    JournalEntry entry = document->journalEntry();
+    window.schedule->taken(taking.elapsed());
+    writer->write(window.name, std::move(entry));
 }
 
 void RecoveryJournal::drop(TEditForm *document)

@@ -422,14 +422,21 @@ void JournalTest::schedule_data()
     QTest::addColumn<qint64>("firstChange");
     QTest::addColumn<qint64>("lastChange");
     QTest::addColumn<qint64>("lastWrite");
+    QTest::addColumn<qint64>("taking"); // ms the text took to take at the last write
     QTest::addColumn<qint64>("due");
 
-    QTest::newRow("one key, nothing written yet") << qint64(10'000) << qint64(10'000) << qint64(-1) << qint64(11'000);
-    QTest::newRow("one key long after the last write") << qint64(10'000) << qint64(10'000) << qint64(0) << qint64(11'000);
+    QTest::newRow("one key, nothing written yet") << qint64(10'000) << qint64(10'000) << qint64(-1) << qint64(0)
+                                                  << qint64(11'000);
+    QTest::newRow("one key long after the last write") << qint64(10'000) << qint64(10'000) << qint64(0) << qint64(0)
+                                                       << qint64(11'000);
     QTest::newRow("a key just after a write waits for the gap") << qint64(10'100) << qint64(10'100) << qint64(10'000)
-                                                                << qint64(12'000);
+                                                                << qint64(0) << qint64(12'000);
     QTest::newRow("typing that goes on is written now and then") << qint64(10'000) << qint64(13'900) << qint64(9'000)
-                                                                 << qint64(14'000);
+                                                                 << qint64(20) << qint64(14'000);
+    QTest::newRow("a text slow to take is taken less often while typing goes on")
+        << qint64(10'000) << qint64(15'900) << qint64(9'000) << qint64(120) << qint64(16'000);
+    QTest::newRow("a text slow to take, once the typing stops") << qint64(10'000) << qint64(10'500) << qint64(0)
+                                                                << qint64(120) << qint64(11'500);
 }
 
 void JournalTest::schedule()
@@ -437,9 +444,10 @@ void JournalTest::schedule()
     QFETCH(qint64, firstChange);
     QFETCH(qint64, lastChange);
     QFETCH(qint64, lastWrite);
+    QFETCH(qint64, taking);
     QFETCH(qint64, due);
 
-    const qint64 at = WriteSchedule::dueAt(firstChange, lastChange, lastWrite);
+    const qint64 at = WriteSchedule::dueAt(firstChange, lastChange, lastWrite, WriteSchedule::longestFor(taking));
     QCOMPARE(at, due);
     // Whatever came before, the journal is never more than two seconds behind the last change once it stops.
     QVERIFY(at - lastChange <= 2000);
