@@ -35,8 +35,8 @@ GOING_ON = "і гэты сказ пішацца, калі праграму за�
 step = Steps("recovery")
 
 
-def write_file(scratch, spec):
-    name, text, encoding = spec
+def write_file(scratch, sample):
+    name, text, encoding = sample
     with open(os.path.join(scratch, name), "wb") as file:
         file.write(text.replace("\n", "\r\n").encode(encoding))
 
@@ -55,8 +55,8 @@ def document_named(veskor, caption, untitled_with_text=False):
     return wait_for(f"a window captioned {caption!r}", probe)
 
 
-def open_and_type(veskor, spec, at_start):
-    name, text, _ = spec
+def open_and_type(veskor, sample, at_start):
+    name, text, _ = sample
     veskor.choose_to_open(name)
     document = document_named(veskor, name)
     editor = veskor.editor(document)
@@ -71,9 +71,9 @@ def open_and_type(veskor, spec, at_start):
 
 
 def killed_while_typing(executable, scratch, rng):
-    for spec in (CP1251, UTF8, LONG):
-        write_file(scratch, spec)
-    files_before = {spec[0]: on_disk(scratch, spec[0]) for spec in (CP1251, UTF8, LONG)}
+    for sample in (CP1251, UTF8, LONG):
+        write_file(scratch, sample)
+    files_before = {sample[0]: on_disk(scratch, sample[0]) for sample in (CP1251, UTF8, LONG)}
     veskor = Veskor(executable, scratch)
     wait_for("the first document window", veskor.documents)
     veskor.activate()
@@ -103,8 +103,8 @@ def killed_while_typing(executable, scratch, rng):
     veskor = Veskor(executable, scratch)
     box = journal.question(veskor)
     said = journal.question_lines(veskor, box)
-    for spec in (CP1251, UTF8, LONG):
-        check(os.path.join(scratch, spec[0]) in said, f"the question does not list {spec[0]}: {said!r}")
+    for sample in (CP1251, UTF8, LONG):
+        check(os.path.join(scratch, sample[0]) in said, f"the question does not list {sample[0]}: {said!r}")
     check(f"{UNTITLED}: «{TYPED[UNTITLED].strip()}»" in said, f"the question does not show the untitled text: {said!r}")
     step("the next start asks about the four windows")
     journal.answer(veskor, box)
