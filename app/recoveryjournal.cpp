@@ -105,7 +105,7 @@ RecoveryJournal::RecoveryJournal(QWidget *messageParent, const QString &folder)
     : messageParent(messageParent)
     , store(std::make_unique<JournalStore>(folder.isEmpty() ? JournalStore::defaultFolder() : folder))
 {
-    ensureOpen();
+    // The folder is opened at the first need of it, after the frame is on screen.
     static const bool atExit = std::atexit(writeJournalsAtExit) == 0;
     if (atExit && !writtenAtExit)
         writtenAtExit = this;
