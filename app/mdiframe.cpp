@@ -20,10 +20,45 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 #ifdef Q_OS_UNIX
 #include "endsignals.h"
 #endif
+
+namespace {
+
+// Calls back once the window's next paint is done: the widgets of a window are painted
+// while it handles its update request.
+void afterNextPaint(QWidget *window, std::function<void()> then)
+{
+    class Watch : public QObject
+    {
+    public:
+        Watch(QWidget *window, std::function<void()> then)
+            : QObject(window)
+            , then(std::move(then))
+        {
+            window->installEventFilter(this);
+        }
+
+    private:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::UpdateRequest) {
+                watched->removeEventFilter(this);
+                QTimer::singleShot(0, parent(), std::move(then));
+                deleteLater();
+            }
+            return false;
+        }
+
+        std::function<void()> then;
+    };
+    new Watch(window, std::move(then));
+}
+
+}
 
 TFrameForm::TFrameForm(QWidget *parent)
     : QMainWindow(parent)
@@ -63,8 +98,8 @@ void TFrameForm::Timer1Timer()
 {
     Timer1->stop();
     New1Click();
-    // Once the first window is on screen.
-    QTimer::singleShot(0, this, &TFrameForm::offerLeftJournals);
+    // Once the first window is on screen, so that the start-up does not wait for the journals' folder.
+    afterNextPaint(this, [this] { offerLeftJournals(); });
 }
 
 void TFrameForm::offerLeftJournals()
