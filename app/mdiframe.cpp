@@ -14,9 +14,12 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -66,6 +69,12 @@ TFrameForm::TFrameForm(QWidget *parent)
 {
     ui->setupUi(this);
     setAcceptDrops(true);
+    connect(new QShortcut(Qt::Key_F10, this), &QShortcut::activated, this, &TFrameForm::openFirstMenu);
+    // Tab into a control outside the area brings it in, as the area's scroll bars would.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && ui->MdiArea->viewport()->isAncestorOf(now))
+            scrollTo(*now);
+    });
     // The layout's size is the outer one, centred on the screen.
     QRect outer(QPoint(), size());
     if (const QScreen *screen = this->screen())
@@ -112,17 +121,65 @@ TEditForm *TFrameForm::documentIn(const QMdiSubWindow *subWindow)
     return subWindow ? qobject_cast<TEditForm *>(subWindow->widget()) : nullptr;
 }
 
+// As in other desktop programs; the arrows go on from there, Esc leaves.
+void TFrameForm::openFirstMenu()
+{
+    const QList<QAction *> menus = ui->MainMenu1->actions();
+    if (menus.isEmpty())
+        return;
+    ui->MainMenu1->setActiveAction(menus.constFirst());
+    // Its first command lit, so that Enter takes it and the arrows start from it.
+    QMenu *first = menus.constFirst()->menu();
+    const QList<QAction *> commands = first->actions();
+    const auto command = std::find_if(commands.cbegin(), commands.cend(),
+                                      [](const QAction *a) { return !a->isSeparator() && a->isEnabled(); });
+    if (command != commands.cend())
+        first->setActiveAction(*command);
+}
+
 void TFrameForm::placeNewSubWindow(QMdiSubWindow *subWindow) const
 {
     // New children cascade from the top left and take three quarters of the area, as a system MDI
-    // child would, but at least the width the document's strips need, as far as the area allows.
+    // child would; their minimum keeps them as wide as their strips, even past the area.
     constexpr int step = 24;
     const QSize area = ui->MdiArea->viewport()->size();
-    const int width = std::min(std::max({area.width() * 3 / 4, subWindow->sizeHint().width(), 320}), area.width());
+    const int width = std::min(std::max(area.width() * 3 / 4, 320), area.width());
     const QSize size(width, std::max(area.height() * 3 / 4, 240));
     const int places = std::max(1, std::min((area.width() - size.width()) / step, (area.height() - size.height()) / step) + 1);
     const int place = int(ui->MdiArea->subWindowList().size() - 1) % places;
     subWindow->setGeometry(QRect(QPoint(place * step, place * step), size));
+}
+
+bool TFrameForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        if (auto *subWindow = qobject_cast<QMdiSubWindow *>(watched))
+            keepWhole(*subWindow);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrameForm::keepWhole(QMdiSubWindow &subWindow)
+{
+    // A window down to its title bar has a minimum of its own, which it gives back when restored.
+    if (!subWindow.isMinimized() && !subWindow.isShaded())
+        subWindow.setMinimumSize(subWindow.minimumSizeHint());
+}
+
+void TFrameForm::scrollTo(const QWidget &widget)
+{
+    const QWidget *viewport = ui->MdiArea->viewport();
+    const QRect placed(widget.mapTo(viewport, QPoint()), widget.size());
+    // By the least that shows it whole, or that fills the area with it where it is larger.
+    const auto bring = [](QScrollBar *bar, int start, int end, int length) {
+        const bool fits = end - start <= length;
+        if (fits ? start < 0 : start > 0)
+            bar->setValue(bar->value() + start);
+        else if (fits ? end > length : end < length)
+            bar->setValue(bar->value() + end - length);
+    };
+    bring(ui->MdiArea->horizontalScrollBar(), placed.left(), placed.left() + placed.width(), viewport->width());
+    bring(ui->MdiArea->verticalScrollBar(), placed.top(), placed.top() + placed.height(), viewport->height());
 }
 
 void TFrameForm::New1Click()
@@ -143,6 +200,8 @@ TEditForm *TFrameForm::createDocument()
 
     QMdiSubWindow *subWindow = ui->MdiArea->addSubWindow(document);
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    subWindow->installEventFilter(this);
+    keepWhole(*subWindow);
     placeNewSubWindow(subWindow);
     subWindow->show();
     ui->MdiArea->setActiveSubWindow(subWindow);

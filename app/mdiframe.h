@@ -28,6 +28,8 @@ protected:
     // Files dropped anywhere on the frame but an editor or a field.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // A document window that would be smaller than what it shows grows.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void New1Click();
@@ -39,6 +41,8 @@ private slots:
     void Window1Popup();
     void MdiAreaSubWindowActivated();
     void Timer1Timer();
+    // F10: the menu bar's first menu.
+    void openFirstMenu();
 
 private:
     // Asks each modified window, the active first, whether to save it; false at the first Cancel.
@@ -51,6 +55,11 @@ private:
     TEditForm *createDocument();
     QList<QMdiSubWindow *> subWindowsActiveFirst() const;
     void placeNewSubWindow(QMdiSubWindow *subWindow) const;
+    // Every strip's controls stay whole and uncovered, above a few rows of the editor: a document
+    // window never gets smaller than that, and where the frame's area is smaller, the area scrolls.
+    static void keepWhole(QMdiSubWindow &subWindow);
+    // Scrolls the area so that the widget of a document window is in it.
+    void scrollTo(const QWidget &widget);
     // Open without the dialog: each file in a new window, as Open makes it.
     void openFiles(const QStringList &paths);
 

@@ -57,7 +57,9 @@ std::optional<qint64> lastNumber(const QString &program, const QStringList &argu
 void peakMemory(benchmark::State &state, const char *side, const QString &path);
 
 // The child side of the memory cases: a fresh process loads the file and prints
-// how far its resident memory grew at the peak, in KiB. Returns the exit code.
+// how far its resident memory grew at the peak, in KiB; for the save sides, the
+// resident memory before a save of it ("save-before") or the peak during it
+// ("save-peak"). Returns the exit code.
 int measureLoadMemory(const QString &side, const QString &path);
 // Likewise for the prototype text buffer of buffercases.cpp.
 int measurePrototypeMemory(const QString &path);

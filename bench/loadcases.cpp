@@ -6,6 +6,9 @@
 
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QTextBlock>
+
+#include <optional>
 
 namespace {
 
@@ -72,6 +75,56 @@ void longestGapOfVeskor(benchmark::State &state)
     Bench::reportMedian(state, samples, "ms");
 }
 
+// From Open to the first paint that shows the top of the file, while the rest still loads.
+void firstScreenOfVeskor(benchmark::State &state)
+{
+    const QString path = Bench::htmlFile(Bench::scale().megabytes(64));
+    const QString firstLine = readDocument(path).section(u'\n', 0, 0);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        VeskorWindow window;
+        if (!check(state, window.show(), "the window was not shown"))
+            break;
+        const int paintsBefore = window.paints().count();
+        std::optional<double> shownAfter;
+        QElapsedTimer clock;
+        Probes::LoopGapMeter meter;
+        meter.onTurn([&] {
+            if (!shownAfter && window.paints().count() > paintsBefore
+                && window.editor()->document()->firstBlock().text() == firstLine)
+                shownAfter = Bench::milliseconds(std::chrono::nanoseconds(clock.nsecsElapsed()));
+        });
+        clock.start();
+        meter.start();
+        const bool painted = window.load(path);
+        meter.stop();
+        if (!check(state, painted, "no paint after the load")
+            || !check(state, shownAfter.has_value(), "the first screen never showed")
+            || !check(state, loadedAsPromised(window, path), "LoadFile's result differs"))
+            break;
+        samples.push_back(*shownAfter);
+    }
+    Bench::reportMedian(state, samples, "ms");
+}
+
+void firstScreenOfBare(benchmark::State &state)
+{
+    const QString text = readDocument(Bench::htmlFile(Bench::scale().megabytes(64)));
+    std::vector<double> samples;
+    for (auto _ : state) {
+        BareWindow window;
+        if (!check(state, window.show(), "the window was not shown"))
+            break;
+        QElapsedTimer clock;
+        clock.start();
+        const bool painted = window.showText(text);
+        samples.push_back(Bench::milliseconds(std::chrono::nanoseconds(clock.nsecsElapsed())));
+        if (!check(state, painted, "no paint after the text"))
+            break;
+    }
+    Bench::reportMedian(state, samples, "ms");
+}
+
 void longestGapOfBare(benchmark::State &state)
 {
     const QString text = readDocument(Bench::htmlFile(Bench::scale().megabytes(64)));
@@ -105,4 +158,5 @@ void Bench::registerLoadCases()
                  [bytes](benchmark::State &state) { loadUntilPainted<VeskorWindow>(state, minifiedFile(bytes)); },
                  [bytes](benchmark::State &state) { loadUntilPainted<VeskorWindow>(state, htmlFile(bytes)); });
     registerCase("load-64mb-freeze", 2, longestGapOfVeskor, longestGapOfBare);
+    registerCase("firstscreen-64mb", 3, firstScreenOfVeskor, firstScreenOfBare);
 }

@@ -43,10 +43,11 @@ int main(int argc, char *argv[])
         Bench::registerBufferCases();
     }
 
-    PairReporter reporter({{"load-1mb", 1.10}, {"load-16mb", 1.10}, {"load-64mb", 1.10}, {"load-64mb-freeze", 0.2},
+    PairReporter reporter({{"load-1mb", 1.10}, {"load-16mb", 1.10}, {"load-64mb", 0.90}, {"load-64mb-freeze", 0.2},
+                           {"firstscreen-64mb", 0.05}, {"memory-save-64mb", 1.20},
                            {"save-64mb", 1.20}, {"append-64mb", 1.5}, {"insert-64mb", 1.5}, {"key-64mb", 1.5},
                            {"resize-64mb", 1.10}, {"key-longline-1mb", 0.10}, {"repaint-longline-5mb", 0.05},
-                           {"idle-longline-5mb", 0.05}, {"startup", 1.40}, {"memory-64mb", 1.10},
+                           {"idle-longline-5mb", 0.05}, {"startup", 1.40}, {"memory-64mb", 0.70},
                            {"key-longline-16mb", 3}, {"load-longline-16mb", 1.5}, {"memory-longline-16mb", 1.5},
                            {"write-replace-64mb", 1.20}, {"write-inplace-64mb", 2.0}, {"journal-64mb", 1.5},
                            {"buffer-load-64mb", PairReporter::noGoal}, {"buffer-key-64mb", PairReporter::noGoal},

@@ -1,6 +1,8 @@
 #include "bench.h"
 #include "benchwindows.h"
 
+#include "mdiedit.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,10 +59,25 @@ void Bench::peakMemory(benchmark::State &state, const char *side, const QString 
     Bench::reportMedian(state, samples, "MB");
 }
 
+// A save's side: the resident memory of the loaded window before the save, or the peak during it.
+int measureSaveMemory(bool peak, const QString &path)
+{
+    VeskorWindow window;
+    if (!window.show() || !window.load(Bench::scratchCopy(path)) || !Probes::resetPeakResident())
+        return 1;
+    const qint64 before = Probes::residentKib();
+    if (!window.form().SaveFile())
+        return 1;
+    std::printf("%lld\n", static_cast<long long>(peak ? Probes::peakResidentKib() : before));
+    return 0;
+}
+
 int Bench::measureLoadMemory(const QString &side, const QString &path)
 {
     if (side == QLatin1String("prototype"))
         return measurePrototypeMemory(path);
+    if (side.startsWith(QLatin1String("save-")))
+        return measureSaveMemory(side == QLatin1String("save-peak"), path);
     std::unique_ptr<BenchWindow> window;
     if (side == QLatin1String("veskor"))
         window = std::make_unique<VeskorWindow>();
@@ -82,6 +99,8 @@ void Bench::registerProcessCases()
     const qsizetype big = scale().megabytes(64);
     registerCase("memory-64mb", 1, [big](benchmark::State &state) { peakMemory(state, "veskor", htmlFile(big)); },
                  [big](benchmark::State &state) { peakMemory(state, "reference", htmlFile(big)); });
+    registerCase("memory-save-64mb", 1, [big](benchmark::State &state) { peakMemory(state, "save-peak", htmlFile(big)); },
+                 [big](benchmark::State &state) { peakMemory(state, "save-before", htmlFile(big)); });
     // A minified page against a page of the same size in ordinary lines, both in Veskor.
     const qsizetype bytes = scale().megabytes(16);
     registerCase("memory-longline-16mb", 1, [bytes](benchmark::State &state) { peakMemory(state, "veskor", minifiedFile(bytes)); },

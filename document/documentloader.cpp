@@ -41,8 +41,6 @@ LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *
                 if (std::optional<QString> beginning = TextFile::beginning(path, beginningBytes))
                     QMetaObject::invokeMethod(&waiting, [&showBeginning, text = std::move(*beginning)] { showBeginning(text); });
             }
-            // Before the read, and off the editor's thread: a file changed moments ago is hashed whole.
-            result.stamp = FileStamp::of(path);
             result.read = reader(path);
             if (result.read.hasText()) {
                 result.document = buildDocument(std::exchange(result.read.text, QString()), look, &permille);

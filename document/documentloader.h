@@ -1,6 +1,5 @@
 #pragma once
 
-#include "filestamp.h"
 #include "textfile.h"
 
 #include <functional>
@@ -16,8 +15,6 @@ struct LoadResult
     TextFile::ReadResult read; // its text is in the document
     // Set when the read has a text (Ok or Cut); belongs to the calling thread and has no layout yet.
     std::unique_ptr<QTextDocument> document;
-    // The file as it was just before the read, so that a change made while it was read shows later.
-    FileStamp stamp;
 };
 
 // Shows the text of a big file's beginning while the whole is read, on the caller's thread.

@@ -118,7 +118,8 @@ void TEditForm::LoadFile(const QString &path)
     partlyShownFile = read.status == TextFile::ReadResult::Cut ? path : QString();
     if (read.hasText())
         encoding->afterRead(read.encoding, read.bom, read.declared);
-    *diskStamp = read.status != TextFile::ReadResult::Failed ? result.stamp : FileStamp();
+    *diskStamp = read.status != TextFile::ReadResult::Failed ? read.stamp : FileStamp();
+    hiddenBytes = read.hiddenBytes;
     if (read.status != TextFile::ReadResult::Ok)
         showError(this, read.error);
     if (!read.notice.isEmpty())
@@ -132,12 +133,18 @@ void TEditForm::LoadFile(const QString &path)
 
 bool TEditForm::SaveFile()
 {
+    // During a load the editor may hold only the file's beginning: saving it would cut the file.
+    if (loading)
+        return false;
     const QString text = ui->Editor->rawText();
     const std::optional<DocumentEncoding::Target> target = encoding->forSave(text, this, FilePath);
     if (!target)
         return false;
     const TextFile::SaveResult result = TextFile::save(FilePath, text, target->encoding, target->bom,
-                                                       [this] { return ReplaceQuestion::askIfChanged(this, *diskStamp, FilePath); });
+                                                       [this] {
+        return ReplaceQuestion::askIfCut(this, *diskStamp, FilePath, hiddenBytes)
+            && ReplaceQuestion::askIfChanged(this, *diskStamp, FilePath);
+    });
     if (result.status == TextFile::SaveResult::Refused) {
         const TextFile::Unencodable &character = result.unencodable;
         ui->Editor->selectCharacter(character.position, character.length);
@@ -152,7 +159,8 @@ bool TEditForm::SaveFile()
         return false;
     }
     encoding->afterSave(*target);
-    *diskStamp = FileStamp::ofWritten(FilePath, result.written);
+    *diskStamp = result.stamp;
+    hiddenBytes = 0;
     ui->Editor->document()->setModified(false);
     return true;
 }
@@ -284,6 +292,12 @@ bool TEditForm::isMenuShortcut(const QKeyEvent &key) const
     return false;
 }
 
+bool TEditForm::isAltChord(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers chord = key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+    return chord == Qt::AltModifier && !key.text().isEmpty() && key.text().front().isPrint();
+}
+
 bool TEditForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched))
@@ -291,6 +305,11 @@ bool TEditForm::eventFilter(QObject *watched, QEvent *event)
         event->ignore(); // not claimed by the widget, so the menu's shortcut fires
         return true;
     }
+    // An Alt chord is a command key, never text, as in the platform's own edit controls: one that no
+    // shown button took (a key of the hidden second toolbar) does nothing rather than type its letter.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched))
+        && isAltChord(*static_cast<QKeyEvent *>(event)))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

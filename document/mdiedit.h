@@ -92,6 +92,8 @@ private:
     bool chooseFileAndSave(SaveDialog &dialog);
     void bindTo(const QString &path);
     bool isMenuShortcut(const class QKeyEvent &key) const;
+    // Alt with a key that carries a character: a command key, which no control types.
+    static bool isAltChord(const QKeyEvent &key);
 
     struct EditState
     {
@@ -118,6 +120,8 @@ private:
     QString partlyShownFile;
     // The file as this window last read or wrote it.
     std::unique_ptr<FileStamp> diskStamp;
+    // Of that file, when it was read only up to its NUL: the bytes a save over it would lose.
+    qint64 hiddenBytes = 0;
     // When the text last changed, for the recovery journal: a window brought back keeps its journal's time.
     QDateTime lastEdited;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class FileStamp;
 class QString;
 class QWidget;
@@ -11,5 +13,9 @@ namespace ReplaceQuestion {
 // file, it has not changed, or the user, asked, chose to replace it. Keeping the file is the default answer
 // and Esc's.
 bool askIfChanged(QWidget *parent, const FileStamp &stamp, const QString &path);
+
+// Whether the file the stamp describes, shown only up to its NUL, may lose the hiddenBytes that follow: true
+// when path is not that file, or the user, asked, chose to replace it. Keeping the file is again the default.
+bool askIfCut(QWidget *parent, const FileStamp &stamp, const QString &path, qint64 hiddenBytes);
 
 }

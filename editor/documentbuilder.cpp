@@ -17,16 +17,16 @@ std::unique_ptr<QTextDocument> buildDocument(const QString &text, const Document
     document->setDefaultTextOption(look.option);
     document->setDocumentMargin(look.margin);
 
-    // The text goes in by pieces so that a load can tell how far it is; one
+    // The text goes in by parts so that a load can tell how far it is; one
     // edit block keeps it a single change, as setPlainText does.
-    constexpr qsizetype piece = 1 << 20;
+    constexpr qsizetype part = 1 << 20;
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document.get());
     cursor.beginEditBlock();
-    for (qsizetype at = 0; at < text.size(); at += piece) {
-        cursor.insertText(text.mid(at, piece));
+    for (qsizetype at = 0; at < text.size(); at += part) {
+        cursor.insertText(text.mid(at, part));
         if (permille)
-            *permille = int(1000 * qMin(at + piece, text.size()) / text.size());
+            *permille = int(1000 * qMin(at + part, text.size()) / text.size());
     }
     // A long line is held in pieces, so that an edit lays out one of them.
     LinePieces::cutLongBlocks(cursor, 0, document->characterCount() - 1);

@@ -252,6 +252,14 @@ void SourceEditor::insertLineBreak()
 
 void SourceEditor::keyPressEvent(QKeyEvent *event)
 {
+    // Qt's Shift+Enter inserts U+2028, which a page keeps as a character of its own: a line break it is.
+    if (event->matches(QKeySequence::InsertLineSeparator)) {
+        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, event->text(),
+                        event->isAutoRepeat(), ushort(event->count()));
+        keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
     QTextCursor cursor = textCursor();
     if (!isReadOnly() && event->matches(QKeySequence::InsertParagraphSeparator)
         && LinePieces::continuesLine(cursor.block())) {

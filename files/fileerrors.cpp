@@ -16,7 +16,11 @@ QString FileErrors::systemReason(int error)
     case ENOSPC: return QStringLiteral("на дыску няма месца");
     case EROFS: return QStringLiteral("дыск даступны толькі для чытання");
     case EFBIG: return QStringLiteral("файл занадта вялікі");
-    case ENAMETOOLONG: return QStringLiteral("задоўгая назва");
+    case ENAMETOOLONG: return QStringLiteral("назва файла або шлях да яго даўжэйшыя, чым дазваляе сістэма");
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EAGAIN: return QStringLiteral("файл цяпер трымае іншая праграма; паспрабуйце крыху пазней");
     case EBUSY: return QStringLiteral("файл заняты іншай праграмай");
     case EIO: return QStringLiteral("памылка ўводу-вываду");
 #ifdef EDQUOT
@@ -32,6 +36,13 @@ QString FileErrors::lastReason(const QFileDevice &file)
 {
     const int error = errno;
     return error != 0 ? systemReason(error) : file.errorString();
+}
+
+QString FileErrors::nonUtf8NameReason()
+{
+    return QStringLiteral("файл з такой назвай ёсць, але яго назва на дыску запісана не ў UTF-8, як у сістэме (мабыць, "
+                          "у Windows-1251); файлаў з такімі назвамі Veskor не бачыць і адчыніць не можа. "
+                          "Перайменуйце файл (назва ў UTF-8) і адчыніце зноў");
 }
 
 QString FileErrors::shortWriteReason(qint64 written, qint64 total)

@@ -15,6 +15,9 @@ QString systemReason(int error);
 // errno's reason if it is set, otherwise the device's own (English) text.
 QString lastReason(const QFileDevice &file);
 
+// For a name that Qt cannot carry, when the file it means is there under bytes that are not UTF-8.
+QString nonUtf8NameReason();
+
 // For a count of bytes the system took short of the whole without saying why.
 QString shortWriteReason(qint64 written, qint64 total);
 

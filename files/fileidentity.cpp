@@ -16,15 +16,15 @@ bool FileIdentity::keepMode(int fd, const struct stat &original)
         && now.st_gid == original.st_gid;
 }
 
-bool FileIdentity::carry(const QByteArray &from, const struct stat &original, const QByteArray &to, int toFd)
+bool FileIdentity::carry(const QByteArray &from, int fromFd, const struct stat &original, const QByteArray &to, int toFd)
 {
     // The owner first: changing it clears setuid and setgid, which keepMode sets last.
     if (::fchown(toFd, original.st_uid, original.st_gid) != 0)
         return false;
     // The same copies `cp --preserve=mode,xattr` makes; the ACL entries are copied with the mode.
-    if (::perm_copy_file(from.constData(), to.constData(), nullptr) != 0)
+    if (::perm_copy_fd(from.constData(), fromFd, to.constData(), toFd, nullptr) != 0)
         return false;
-    if (::attr_copy_file(from.constData(), to.constData(), nullptr, nullptr) != 0)
+    if (::attr_copy_fd(from.constData(), fromFd, to.constData(), toFd, nullptr, nullptr) != 0)
         return false;
     return keepMode(toFd, original);
 }

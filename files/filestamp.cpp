@@ -44,17 +44,23 @@ FileStamp::FileStamp(const QString &path, const Status &status)
 
 FileStamp FileStamp::of(const QString &path)
 {
-    FileStamp stamp(path, statusOf(path));
-    if (inDoubt(stamp.status))
-        stamp.contentHash = hashOf(path, stamp.status.size);
-    return stamp;
+    return FileStamp(path, statusOf(path));
 }
 
-FileStamp FileStamp::ofWritten(const QString &path, QByteArrayView written)
+void FileStamp::setContent(QByteArrayView bytes)
+{
+    contentHash = hashOf(bytes);
+}
+
+FileStamp FileStamp::ofWritten(const QString &path, QByteArrayView written, quint64 device, quint64 inode)
 {
     FileStamp stamp(path, statusOf(path));
-    if (inDoubt(stamp.status))
-        stamp.contentHash = hashOf(written);
+    // Someone may have put another file or a link in its place since it was written.
+    if (inode != 0) {
+        stamp.status.device = device;
+        stamp.status.inode = inode;
+    }
+    stamp.setContent(written);
     return stamp;
 }
 
@@ -63,7 +69,9 @@ FileStamp::Status FileStamp::statusOf(const QString &path)
     Status status;
 #ifdef Q_OS_UNIX
     struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    const QByteArray name = QFile::encodeName(path);
+    status.link = ::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode);
+    if (::stat(name.constData(), &info) != 0) {
         status.kind = errno == ENOENT || errno == ENOTDIR ? Kind::Absent : Kind::Unknown;
         return status;
     }
@@ -72,6 +80,7 @@ FileStamp::Status FileStamp::statusOf(const QString &path)
     status.inode = quint64(info.st_ino);
     status.size = qint64(info.st_size);
     status.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000 * 1000 * 1000 + info.st_mtim.tv_nsec;
+    status.changedNs = qint64(info.st_ctim.tv_sec) * 1000 * 1000 * 1000 + info.st_ctim.tv_nsec;
 #else
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -146,11 +155,19 @@ bool FileStamp::isOf(const QString &other) const
            && now.inode == status.inode;
 }
 
+bool FileStamp::becameLink() const
+{
+    return (status.kind == Kind::File || status.kind == Kind::Absent) && !status.link && statusOf(path).link;
+}
+
 bool FileStamp::changedOnDisk() const
 {
     if (status.kind != Kind::File && status.kind != Kind::Absent)
         return false;
     const Status now = statusOf(path);
+    // Never followed unasked: whoever can put a link there can lead the save to any file of the saver's.
+    if (!status.link && now.link)
+        return true;
     if (now.kind != Kind::File)
         return false;
     if (status.kind == Kind::Absent)
@@ -158,10 +175,20 @@ bool FileStamp::changedOnDisk() const
     if (now.device != status.device || now.inode != status.inode || now.size != status.size
         || now.modifiedNs != status.modifiedNs)
         return true;
-    if (!contentHash)
+    return contentChanged(now);
+}
+
+// Only for a file of the same name, inode, size and time.
+bool FileStamp::contentChanged(const Status &now) const
+{
+    const bool doubt = inDoubt(status);
+    if (now.changedNs == status.changedNs && !doubt)
         return false;
-    // A file that can no longer be read cannot be confirmed, so it counts as changed.
-    return hashOf(path, now.size) != contentHash;
+    const std::optional<size_t> hash = contentHash ? hashOf(path, now.size) : std::nullopt;
+    if (hash)
+        return hash != contentHash;
+    // A file that can no longer be read cannot be confirmed: changed where its time is in doubt.
+    return doubt;
 }
 
 QByteArray FileStamp::toBytes() const
@@ -169,8 +196,8 @@ QByteArray FileStamp::toBytes() const
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
-    out << path << quint8(status.kind) << status.device << status.inode << status.size << status.modifiedNs
-        << bool(contentHash) << quint64(contentHash.value_or(0));
+    out << path << quint8(status.kind) << status.link << status.device << status.inode << status.size
+        << status.modifiedNs << status.changedNs << bool(contentHash) << quint64(contentHash.value_or(0));
     return bytes;
 }
 
@@ -182,8 +209,8 @@ std::optional<FileStamp> FileStamp::fromBytes(const QByteArray &bytes)
     quint8 kind = 0;
     bool hashed = false;
     quint64 hash = 0;
-    in >> stamp.path >> kind >> stamp.status.device >> stamp.status.inode >> stamp.status.size
-        >> stamp.status.modifiedNs >> hashed >> hash;
+    in >> stamp.path >> kind >> stamp.status.link >> stamp.status.device >> stamp.status.inode >> stamp.status.size
+        >> stamp.status.modifiedNs >> stamp.status.changedNs >> hashed >> hash;
     if (in.status() != QDataStream::Ok || !in.atEnd() || kind > quint8(Kind::Other))
         return std::nullopt;
     stamp.status.kind = Kind(kind);

@@ -13,6 +13,7 @@
 #include "posixio.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +45,50 @@ QString writeObstacle(const QString &path)
 
 using PosixIo::Descriptor;
 
+FileWriterTestSeam::StepHook stepHook = nullptr;
+
+void reached(FileWriterTestSeam::Step step, const QString &temporary)
+{
+    if (stepHook)
+        stepHook(step, temporary);
+}
+
+// Whether the name, not followed if it is a link, stands for the file whose status is `file`.
+bool namesFile(const QByteArray &name, const struct stat &file)
+{
+    struct stat now {};
+    return ::lstat(name.constData(), &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == file.st_dev
+        && now.st_ino == file.st_ino;
+}
+
+bool namesNothing(const QByteArray &name)
+{
+    struct stat now {};
+    return ::lstat(name.constData(), &now) != 0 && errno == ENOENT;
+}
+
+// In a folder others may write to, any name can change between two calls: a
+// name is looked at, and the file it stands for opened, once; every later step
+// works on the open file, and a name is only trusted again after it was checked.
+QString swappedFileReason()
+{
+    return QStringLiteral("пакуль ішло захаванне, файл пад гэтай назвай замянілі іншым; ён не зменены");
+}
+
+QString swappedTemporaryReason(const QString &temporary)
+{
+    return QStringLiteral("пакуль ішло захаванне, часовы файл «%1» замянілі чымсьці іншым (у гэтую папку можа пісаць "
+                          "хтосьці яшчэ); файл не зменены")
+        .arg(QDir::toNativeSeparators(temporary));
+}
+
+QString swappedResultReason()
+{
+    return QStringLiteral("часовы файл замянілі чымсьці іншым у момант, калі ён ставіўся на месца файла (у гэтую папку "
+                          "можа пісаць хтосьці яшчэ), і пад назвай файла цяпер не тое, што запісана; праверце, што там "
+                          "ляжыць");
+}
+
 // The file a save writes: a symbolic link's target, so that the link stays.
 struct Target
 {
@@ -51,19 +96,36 @@ struct Target
     QString folder;
     QString name;
     bool exists = false;
-    struct stat status {};
+    struct stat status {}; // of what the name stood for when it was looked at
+    Descriptor fd; // that file, open to read its identity from
 };
 
-Target resolve(const QString &path)
+// Empty when the target was found, else why not.
+QString resolve(const QString &path, Target &target)
 {
     const QFileInfo info(path);
-    Target target;
     target.path = info.exists() ? info.canonicalFilePath() : info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
     const QFileInfo resolved(target.path);
     target.folder = resolved.absolutePath();
     target.name = resolved.fileName();
-    target.exists = ::stat(QFile::encodeName(target.path).constData(), &target.status) == 0;
-    return target;
+    const QByteArray name = QFile::encodeName(target.path);
+    target.exists = ::lstat(name.constData(), &target.status) == 0;
+    if (!target.exists || !S_ISREG(target.status.st_mode))
+        return {}; // a device is never opened: opening some of them already does something
+    // Write-only for a file the saver may write and not read: an ACL or attribute can be read through either.
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    target.fd = Descriptor(::open(name.constData(), O_RDONLY | flags));
+    if (!target.fd.isValid() && errno == EACCES)
+        target.fd = Descriptor(::open(name.constData(), O_WRONLY | flags));
+    if (!target.fd.isValid())
+        return errno == ELOOP ? swappedFileReason() : systemReason(errno);
+    struct stat opened {};
+    if (::fstat(target.fd.get(), &opened) != 0)
+        return systemReason(errno);
+    if (opened.st_dev != target.status.st_dev || opened.st_ino != target.status.st_ino)
+        return swappedFileReason();
+    target.status = opened;
+    return {};
 }
 
 QByteArray temporaryStem(const Target &target)
@@ -110,40 +172,101 @@ bool replaceLosesSomething(const Target &target)
 
 enum class Replaced { Done, NotKept };
 
+enum class Exchanged { Swapped, Renamed, Failed };
+
+// Gives the target's name to the temporary file and, where the target exists, the temporary name to the
+// target: Swapped. Where the file system cannot swap, or there is no target, a plain rename (Renamed) that
+// never takes a name someone gave to a file meanwhile.
+Exchanged exchange(const QByteArray &temporary, const QByteArray &target, bool targetExists)
+{
+#ifdef RENAME_EXCHANGE
+    if (targetExists) {
+        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0)
+            return Exchanged::Swapped;
+        if (errno != EINVAL && errno != ENOSYS)
+            return Exchanged::Failed;
+    } else {
+        if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return Exchanged::Renamed;
+        if (errno != EINVAL && errno != ENOSYS)
+            return Exchanged::Failed;
+    }
+#endif
+    return ::rename(temporary.constData(), target.constData()) == 0 ? Exchanged::Renamed : Exchanged::Failed;
+}
+
 // A new file beside the old, renamed over it once it is whole and has the old one's identity.
 Replaced replace(const QString &shownPath, const Target &target, const QByteArray &bytes, FileWriter::Result &result)
 {
+    using FileWriterTestSeam::Step;
     QString temporary;
     // A new file takes the folder's default ACL and the umask, as any new file does.
     Descriptor fd(PosixIo::createUnique(target.folder, temporaryStem(target), target.exists ? S_IRUSR | S_IWUSR : 0666, temporary));
     if (!fd.isValid()) {
+        // A file the saver may write in a folder they may not: written in place, as no new name can be made.
+        if (target.exists && (errno == EACCES || errno == EPERM))
+            return Replaced::NotKept;
         result.error = writeError(shownPath, systemReason(errno));
         return Replaced::Done;
     }
     const QByteArray temporaryName = QFile::encodeName(temporary);
+    const QByteArray targetName = QFile::encodeName(target.path);
+    struct stat made {};
+    if (::fstat(fd.get(), &made) != 0) {
+        result.error = writeError(shownPath, systemReason(errno));
+        ::unlink(temporaryName.constData());
+        return Replaced::Done;
+    }
     const auto discard = [&](Replaced outcome, const QString &reason) {
         const int error = errno;
         fd.close();
-        ::unlink(temporaryName.constData());
+        // What someone put in its place is theirs.
+        if (namesFile(temporaryName, made))
+            ::unlink(temporaryName.constData());
         if (outcome == Replaced::Done)
             result.error = writeError(shownPath, reason.isEmpty() ? systemReason(error) : reason);
         return outcome;
     };
+    reached(Step::Created, temporary);
     // Tried on the empty file, so that nothing is written twice when it cannot be kept.
-    if (target.exists && !FileIdentity::carry(QFile::encodeName(target.path), target.status, temporaryName, fd.get()))
+    if (target.exists
+        && !FileIdentity::carry(targetName, target.fd.get(), target.status, temporaryName, fd.get()))
         return discard(Replaced::NotKept, {});
+    reached(Step::Carried, temporary);
     errno = 0;
     const qint64 written = PosixIo::writeAll(fd.get(), bytes, 0);
     if (written != bytes.size())
         return discard(Replaced::Done, errno != 0 ? QString() : FileErrors::shortWriteReason(written, bytes.size()));
     if (target.exists && !FileIdentity::keepMode(fd.get(), target.status))
         return discard(Replaced::NotKept, {});
+    reached(Step::Written, temporary);
     if (::fsync(fd.get()) != 0 || !fd.close())
         return discard(Replaced::Done, {});
-    if (::rename(temporaryName.constData(), QFile::encodeName(target.path).constData()) != 0)
-        return discard(Replaced::Done, {});
+    reached(Step::Flushed, temporary);
+    // Both names as they were: the temporary one still the file written, the file's still the one looked at.
+    if (!namesFile(temporaryName, made))
+        return discard(Replaced::Done, swappedTemporaryReason(temporary));
+    if (target.exists ? !namesFile(targetName, target.status) : !namesNothing(targetName))
+        return discard(Replaced::Done, swappedFileReason());
+    reached(Step::Checked, temporary);
+    // Between the check and the rename the temporary name may still change hands: the old file is exchanged
+    // with what the name holds, so that it can be put back, never renamed over.
+    const Exchanged exchanged = exchange(temporaryName, targetName, target.exists);
+    if (exchanged == Exchanged::Failed)
+        return discard(Replaced::Done, errno == EEXIST ? swappedFileReason() : QString());
+    if (!namesFile(targetName, made)) {
+        const bool putBack = exchanged == Exchanged::Swapped && exchange(temporaryName, targetName, true) == Exchanged::Swapped
+            && namesFile(targetName, target.status);
+        result.error = writeError(shownPath, putBack ? swappedTemporaryReason(temporary) : swappedResultReason());
+        return Replaced::Done;
+    }
+    // The old file, unless someone put something else in its place since.
+    if (exchanged == Exchanged::Swapped && namesFile(temporaryName, target.status))
+        ::unlink(temporaryName.constData());
     PosixIo::syncFolder(target.folder);
     result.ok = true;
+    result.device = quint64(made.st_dev);
+    result.inode = quint64(made.st_ino);
     return Replaced::Done;
 }
 
@@ -157,11 +280,14 @@ FileWriter::Result createDirectly(const QString &shownPath, const Target &target
         result.error = writeError(shownPath, systemReason(errno));
         return result;
     }
+    struct stat made {};
     errno = 0;
-    const qint64 written = PosixIo::writeAll(fd.get(), bytes, 0);
+    const qint64 written = ::fstat(fd.get(), &made) == 0 ? PosixIo::writeAll(fd.get(), bytes, 0) : -1;
     if (written == bytes.size() && ::fsync(fd.get()) == 0 && fd.close()) {
         PosixIo::syncFolder(target.folder);
         result.ok = true;
+        result.device = quint64(made.st_dev);
+        result.inode = quint64(made.st_ino);
         return result;
     }
     const QString reason = errno != 0 ? systemReason(errno) : FileErrors::shortWriteReason(written, bytes.size());
@@ -174,7 +300,11 @@ FileWriter::Result createDirectly(const QString &shownPath, const Target &target
 FileWriter::Result writeFile(const QString &path, const QByteArray &bytes)
 {
     FileWriter::Result result;
-    const Target target = resolve(path);
+    Target target;
+    if (const QString reason = resolve(path, target); !reason.isEmpty()) {
+        result.error = writeError(path, reason);
+        return result;
+    }
     if (!target.exists) {
         if (!roomForTemporaryName(target))
             return createDirectly(path, target, bytes);
@@ -244,4 +374,13 @@ FileWriter::Result FileWriter::write(const QString &path, const QByteArray &byte
         return result;
     }
     return writeFile(path, bytes);
+}
+
+void FileWriterTestSeam::setStepHook(StepHook hook)
+{
+#ifdef Q_OS_UNIX
+    stepHook = hook;
+#else
+    Q_UNUSED(hook);
+#endif
 }

@@ -5,7 +5,11 @@
 
 // Writes a document's bytes so that the file stays what it was. The normal way
 // is an atomic replace: a new file beside the old one, flushed, given the old
-// one's owner, group, mode, ACL and extended attributes, renamed over it. Where
+// one's owner, group, mode, ACL and extended attributes, its name swapped with
+// the old one's (renamed over it where the file system cannot swap), the old
+// one then removed. Every step after the first works on descriptors, and both
+// names are checked before and after the swap: in a folder others may write
+// to, a swap of the temporary file is undone and told, never followed. Where
 // the new file would differ in what other names or users see (a second hard
 // link, an owner or attribute this saver cannot give, a sticky folder, no room
 // for the temporary name), the bytes go into the file itself (InPlaceWriter).
@@ -16,8 +20,28 @@ struct Result
 {
     bool ok = false;
     QString error; // Belarusian, names the path and the reason; empty when ok
+    // When ok: the file written, which its name may no longer stand for by the time it is looked at again;
+    // 0 where the system gives no inode.
+    quint64 device = 0;
+    quint64 inode = 0;
 };
 
 Result write(const QString &path, const QByteArray &bytes);
+
+}
+
+// A seam for tests only: called at each step of a replace with the temporary
+// file's path, so that a test can put something else in its place right there.
+namespace FileWriterTestSeam {
+
+enum class Step {
+    Created, // the new file is there, empty
+    Carried, // it has the old file's identity
+    Written, // it has the bytes
+    Flushed, // they are on disk and the file is closed
+    Checked, // both names were found as they should be, just before the rename
+};
+using StepHook = void (*)(Step step, const QString &temporary);
+void setStepHook(StepHook hook);
 
 }

@@ -27,6 +27,17 @@ struct Copy
     Descriptor fd;
     QString path;
     QString failure; // why no copy could be made, when fd is not valid
+
+    // Only while the name still stands for the copy: what someone put in its place is theirs.
+    void remove() const
+    {
+        struct stat made {};
+        struct stat named {};
+        const QByteArray name = QFile::encodeName(path);
+        if (::fstat(fd.get(), &made) == 0 && ::lstat(name.constData(), &named) == 0 && made.st_dev == named.st_dev
+            && made.st_ino == named.st_ino)
+            ::unlink(name.constData());
+    }
 };
 
 // "<name>~" cut to leave room for six random letters, at a character's boundary.
@@ -89,7 +100,8 @@ FileWriter::Result InPlaceWriter::write(const QString &shownPath, const QString 
 {
     FileWriter::Result result;
     // Not blocking on a FIFO put in the file's place since it was looked at.
-    Descriptor fd(::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
+    // Nor following a link put there: the name was resolved to the file already.
+    Descriptor fd(::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
     struct stat original {};
     if (!fd.isValid() || ::fstat(fd.get(), &original) != 0) {
         result.error = writeError(shownPath, systemReason(errno));
@@ -111,8 +123,10 @@ FileWriter::Result InPlaceWriter::write(const QString &shownPath, const QString 
     if (written == bytes.size() && ::ftruncate(fd.get(), bytes.size()) == 0 && ::fsync(fd.get()) == 0) {
         // Writing drops setuid and setgid; who may set them again does.
         FileIdentity::keepMode(fd.get(), original);
-        ::unlink(QFile::encodeName(copy.path).constData());
+        copy.remove();
         result.ok = true;
+        result.device = quint64(original.st_dev);
+        result.inode = quint64(original.st_ino);
         return result;
     }
     const QString reason = errno != 0 ? systemReason(errno) : FileErrors::shortWriteReason(written, bytes.size());

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
 #include <cstring>
 
 using PageEncoding::Encoding;
@@ -13,9 +14,36 @@ namespace {
 
 constexpr QByteArrayView utf8Bom("\xEF\xBB\xBF", 3);
 
+// LF, and the editor's own break. U+2028 is a character of the text: a line break inside a JavaScript
+// string breaks the script.
 bool isLineBreak(QChar ch)
 {
-    return ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
+    return ch == u'\n' || ch == u'\r' || ch == QChar::ParagraphSeparator;
+}
+
+// Characters a UTF-8 page may hold and the editor's document cannot, as it takes U+2029 and Qt's two frame
+// marks for breaks of its own. In the text they stand as lone low surrogates, which no decoded file holds.
+struct HeldApart
+{
+    char16_t character;
+    char16_t standIn;
+};
+constexpr HeldApart heldApart[] = {{0x2029, 0xDFFD}, {0xFDD0, 0xDFFE}, {0xFDD1, 0xDFFF}};
+
+void holdApart(QString &text)
+{
+    for (const HeldApart &held : heldApart)
+        text.replace(QChar(held.character), QChar(held.standIn));
+}
+
+// The character a stand-in stands for, or 0.
+char16_t heldFor(QChar ch)
+{
+    for (const HeldApart &held : heldApart) {
+        if (ch.unicode() == held.standIn)
+            return held.character;
+    }
+    return 0;
 }
 
 // CR LF and lone CR become LF, in place.
@@ -33,13 +61,31 @@ void unifyLineBreaks(QString &text)
     text.truncate(out - text.constData());
 }
 
+// One pass over the bytes: each becomes its character, and CR LF or a lone CR becomes LF.
 QString fromWindows1251(QByteArrayView bytes)
 {
+    static const std::array<char16_t, 256> characters = [] {
+        std::array<char16_t, 256> table{};
+        for (unsigned byte = 0; byte < table.size(); ++byte)
+            table[byte] = Cp1251::toUnicode(static_cast<unsigned char>(byte)).unicode();
+        return table;
+    }();
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char byte : bytes)
-        *out++ = Cp1251::toUnicode(static_cast<unsigned char>(byte));
-    unifyLineBreaks(text);
+    char16_t *const start = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = start;
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = in + bytes.size();
+    while (in != end) {
+        const unsigned char byte = *in++;
+        if (byte == '\r') {
+            *out++ = u'\n';
+            if (in != end && *in == '\n')
+                ++in;
+            continue;
+        }
+        *out++ = characters[byte];
+    }
+    text.truncate(out - start);
     return text;
 }
 
@@ -72,6 +118,7 @@ std::optional<QString> fromUtf8(QByteArrayView bytes, qsizetype &malformedAt)
         return std::nullopt;
     }
     unifyLineBreaks(text);
+    holdApart(text);
     return text;
 }
 
@@ -183,20 +230,31 @@ PageEncoding::Encoded PageEncoding::encode(QStringView text, Encoding encoding, 
         for (const QChar ch : text)
             breaks += isLineBreak(ch);
         result.bytes.resize(text.size() + breaks);
+        // Every UTF-16 unit's byte at hand; 0 for the line breaks and what the code page lacks.
+        static const std::array<unsigned char, 0x10000> bytes = [] {
+            std::array<unsigned char, 0x10000> table{};
+            for (unsigned u = 0; u < table.size(); ++u)
+                table[u] = isLineBreak(QChar(char16_t(u))) ? 0 : Cp1251::fromUnicode(QChar(char16_t(u)));
+            return table;
+        }();
         char *out = result.bytes.data();
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar ch = text[i];
+            const unsigned char byte = bytes[ch.unicode()];
+            if (byte != 0) {
+                *out++ = static_cast<char>(byte);
+                continue;
+            }
             if (isLineBreak(ch)) {
                 *out++ = '\r';
                 *out++ = '\n';
                 continue;
             }
-            const unsigned char byte = Cp1251::fromUnicode(ch);
             // A character outside the basic plane is one surrogate pair: count it once.
             const bool endsPair = ch.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate();
-            if (byte == 0 && !endsPair && result.unencodableCount++ == 0)
+            if (!endsPair && result.unencodableCount++ == 0)
                 result.firstUnencodable = i;
-            *out++ = static_cast<char>(byte);
+            *out++ = 0;
         }
         return result;
     }
@@ -205,7 +263,7 @@ PageEncoding::Encoded PageEncoding::encode(QStringView text, Encoding encoding, 
         const QChar ch = text[i];
         if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             ++i;
-        } else if (ch.isSurrogate() && result.unencodableCount++ == 0) {
+        } else if (ch.isSurrogate() && !heldFor(ch) && result.unencodableCount++ == 0) {
             result.firstUnencodable = i;
         }
     }
@@ -215,7 +273,7 @@ PageEncoding::Encoded PageEncoding::encode(QStringView text, Encoding encoding, 
     // Exactly sized, so that a large text is not given three bytes per character first.
     qsizetype size = bom ? utf8Bom.size() : 0;
     for (const QChar ch : text)
-        size += isLineBreak(ch) ? 2 : utf8Units(ch);
+        size += isLineBreak(ch) ? 2 : heldFor(ch) ? 3 : utf8Units(ch);
     result.bytes.resize(size);
     char *out = result.bytes.data();
     if (bom) {
@@ -225,16 +283,28 @@ PageEncoding::Encoded PageEncoding::encode(QStringView text, Encoding encoding, 
     QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isLineBreak(text[i]))
+        if (i < text.size() && !isLineBreak(text[i]) && !heldFor(text[i]))
             continue;
         out = encoder.appendToBuffer(out, text.sliced(start, i - start));
-        if (i < text.size()) {
+        if (i < text.size() && isLineBreak(text[i])) {
             *out++ = '\r';
             *out++ = '\n';
+        } else if (i < text.size()) {
+            const QChar held(heldFor(text[i]));
+            out = encoder.appendToBuffer(out, QStringView(&held, 1));
         }
         start = i + 1;
     }
     return result;
+}
+
+char32_t PageEncoding::codePointAt(QStringView text, qsizetype at)
+{
+    if (const char16_t held = heldFor(text[at]))
+        return held;
+    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[at], text[at + 1]);
+    return text[at].unicode();
 }
 
 PageEncoding::Place PageEncoding::placeOf(QByteArrayView bytes, qsizetype index)

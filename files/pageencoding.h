@@ -47,7 +47,9 @@ struct Decoded
     qsizetype nulAt = -1; // the index of the first NUL, where the text stops; -1 when there is none
 };
 
-// The bytes up to the first NUL; CR LF, lone CR and lone LF each become one LF.
+// The bytes up to the first NUL; CR LF, lone CR and lone LF each become one LF. U+2029, U+FDD0 and
+// U+FDD1 of a UTF-8 file, which a text document takes for breaks, stand in the text as characters of
+// their own that encode() writes back (see codePointAt); U+2028 stays itself.
 Decoded decode(QByteArrayView bytes);
 
 struct Encoded
@@ -59,8 +61,11 @@ struct Encoded
     qsizetype unencodableCount = 0;
 };
 
-// Every line break (LF, CR, U+2028, U+2029) becomes CR LF.
+// Every line break (LF, CR, U+2029) becomes CR LF. U+2028 is a character, which Windows-1251 cannot hold.
 Encoded encode(QStringView text, Encoding encoding, bool bom = false);
+
+// The character the text holds at an index, as the file holds it: a pair's, or the one a stand-in is for.
+char32_t codePointAt(QStringView text, qsizetype at);
 
 // Line and column (from 1) of a byte as the Windows-1251 reading shows it.
 struct Place

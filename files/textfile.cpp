@@ -76,10 +76,19 @@ QString malformedNotice(const QString &path, QByteArrayView bytes, qsizetype at,
 TextFile::ReadResult TextFile::read(const QString &path)
 {
     ReadResult result;
+    result.stamp = FileStamp::of(path);
     const QFileInfo info(path);
     if (!info.exists()) {
-        result.status = ReadResult::Missing;
-        result.error = readError(path, systemReason(ENOENT));
+        const int absence = FileAccess::absenceReason(path);
+        // Anything but plain absence leaves the window unbound: a save there would not make this file.
+        if (absence != ENOENT && absence != ENOTDIR) {
+            result.error = readError(path, systemReason(absence));
+        } else if (FileAccess::existsUnderNonUtf8Name(path)) {
+            result.error = readError(path, FileErrors::nonUtf8NameReason());
+        } else {
+            result.status = ReadResult::Missing;
+            result.error = readError(path, systemReason(ENOENT));
+        }
         return result;
     }
     if (const QString kind = notRegularReason(FileAccess::kindOf(info)); !kind.isEmpty()) {
@@ -108,8 +117,16 @@ TextFile::ReadResult TextFile::read(const QString &path)
         result.error = readError(path, shortage);
         return result;
     }
-    // Read in one go with a bound, so a file that grows after the check cannot exceed the limit.
-    const QByteArray bytes = file.read(sizeLimit + 1);
+    // As much as the size says and a byte more, so that the memory is what was checked; a file that grew
+    // since is read on in blocks, up to a byte over the limit.
+    QByteArray bytes = file.read(size + 1);
+    constexpr qint64 block = 1 << 20;
+    while (bytes.size() > size && bytes.size() <= sizeLimit && file.error() == QFileDevice::NoError) {
+        const QByteArray more = file.read(qMin(block, sizeLimit + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (file.error() != QFileDevice::NoError) {
         result.error = readError(path, lastReason(file));
         return result;
@@ -118,6 +135,7 @@ TextFile::ReadResult TextFile::read(const QString &path)
         result.error = readError(path, QStringLiteral("файл большы за %1 МБ").arg(sizeLimit / (1024 * 1024)));
         return result;
     }
+    result.stamp.setContent(bytes);
     PageEncoding::Decoded decoded = PageEncoding::decode(bytes);
     result.text = std::move(decoded.text);
     result.encoding = decoded.encoding;
@@ -126,8 +144,10 @@ TextFile::ReadResult TextFile::read(const QString &path)
     if (decoded.malformedAt >= 0)
         result.notice = malformedNotice(path, bytes, decoded.malformedAt, decoded.malformedUnderBom);
     result.status = decoded.nulAt < 0 ? ReadResult::Ok : ReadResult::Cut;
-    if (decoded.nulAt >= 0)
-        result.error = cutMessage(path, decoded.nulAt, bytes.size() - decoded.nulAt);
+    if (decoded.nulAt >= 0) {
+        result.hiddenBytes = bytes.size() - decoded.nulAt;
+        result.error = cutMessage(path, decoded.nulAt, result.hiddenBytes);
+    }
     return result;
 }
 
@@ -147,7 +167,7 @@ TextFile::SaveResult TextFile::save(const QString &path, QStringView text, PageE
         const qsizetype at = encoded.firstUnencodable;
         const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
         result.status = SaveResult::Refused;
-        result.unencodable = {pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode(), at, pair ? 2 : 1,
+        result.unencodable = {PageEncoding::codePointAt(text, at), at, pair ? 2 : 1,
                               encoded.unencodableCount};
         return result;
     }
@@ -159,7 +179,7 @@ TextFile::SaveResult TextFile::save(const QString &path, QStringView text, PageE
     result.status = written.ok ? SaveResult::Saved : SaveResult::Failed;
     result.error = written.error;
     if (written.ok)
-        result.written = encoded.bytes;
+        result.stamp = FileStamp::ofWritten(path, encoded.bytes, written.device, written.inode);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filestamp.h"
 #include "pageencoding.h"
 
 #include <QByteArray>
@@ -39,8 +40,12 @@ struct ReadResult
     bool bom = false;
     std::optional<PageEncoding::Encoding> declared;
     QString notice; // Belarusian: what the user must know about a file read all the same
+    qint64 hiddenBytes = 0; // for Cut: the bytes from the NUL on, which the text does not have
 
     QString text; // the decoded text when hasText()
+    // The file as it was just before the read, so that a change made while it was read shows later, with
+    // the content of the bytes read.
+    FileStamp stamp;
 
     bool hasText() const { return status == Ok || status == Cut; }
 };
@@ -77,7 +82,7 @@ struct SaveResult
     Status status = Failed;
     Unencodable unencodable; // when Refused
     QString error; // when Failed: Belarusian, names the path and the reason
-    QByteArray written; // when Saved: the file's bytes now
+    FileStamp stamp; // when Saved: the file as written, for the next save to compare with
 };
 
 // Encodes the text and writes it; a text with a character the encoding cannot hold is refused whole.

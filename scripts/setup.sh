@@ -1,6 +1,6 @@
 # Shared by run.sh, test.sh, bench.sh and fuzz.sh: install what is missing, then configure and build.
 # Usage: source scripts/setup.sh; veskor_install <package>...
-#        veskor_build <build-dir> [cmake args] [-- targets]; veskor_runtime_dir
+#        veskor_build <build-dir> [cmake args] [-- targets]; veskor_build_release; veskor_runtime_dir
 
 veskor_install() {
     local missing=()
@@ -12,7 +12,8 @@ veskor_install() {
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # Through env, since sudo drops the caller's environment.
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 VESKOR_BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev libgl-dev
@@ -27,6 +28,18 @@ veskor_build() {
     [ $# -gt 0 ] && shift && targets=(--target "$@")
     cmake -S "$VESKOR_ROOT" -B "$dir" "${options[@]}" >/dev/null
     cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
+}
+
+# The Release tree of run.sh, which the Debian package is made from: veskor_build_release [-- targets]
+veskor_build_release() {
+    veskor_build "$VESKOR_ROOT/build-release" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@"
+}
+
+# The package's file as CPack names it: build-release/veskor_<version>_<architecture>.deb
+veskor_package_file() {
+    local version
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$VESKOR_ROOT/build-release/CMakeCache.txt")
+    echo "$VESKOR_ROOT/build-release/veskor_${version}_$(dpkg --print-architecture).deb"
 }
 
 # Qt wants a private runtime folder; when the session has none, one is made and removed at exit.

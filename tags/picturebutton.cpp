@@ -1,8 +1,11 @@
 #include "picturebutton.h"
 
+#include <QHelpEvent>
 #include <QShortcutEvent>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
+#include <QTextDocument>
+#include <QToolTip>
 
 bool PictureButton::event(QEvent *event)
 {
@@ -12,6 +15,15 @@ bool PictureButton::event(QEvent *event)
         click();
         return true;
     }
+    // A tip names tags ("<a>"), which Qt would take for markup and swallow; and it stays on one
+    // line, where Qt would wrap a rich text tip to a shape of its liking.
+    if (event->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(toolTip(), Qt::WhiteSpacePre), this);
+        return true;
+    }
+    if (event->type() == QEvent::ToolTipChange)
+        setAccessibleDescription(toolTip());
     return QToolButton::event(event);
 }
 

@@ -45,6 +45,11 @@ QSize TagStrips::sizeHint() const
     return {layoutWidth, height()};
 }
 
+QSize TagStrips::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
 void TagStrips::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

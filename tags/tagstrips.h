@@ -63,8 +63,10 @@ public:
     explicit TagStrips(QWidget *parent = nullptr);
     ~TagStrips() override;
 
-    // As wide as the layout's strips, so that every field and button of a panel can be seen.
+    // As wide as the layout's strips, so that every field and button of a panel can be seen;
+    // never narrower, since a strip's controls do not move closer.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // A seam for tests: builds every strip not built yet, in the layout's order,
     // hidden as it would be before its first showing. The program itself builds a

@@ -25,6 +25,8 @@ private slots:
 
     void keysPressTheVisibleFace_data();
     void keysPressTheVisibleFace();
+    void hiddenToolbarKeysDoNothing_data();
+    void hiddenToolbarKeysDoNothing();
     void everyButtonHasItsKey();
     void anchorWithTheKeyboardOnly();
 
@@ -32,6 +34,8 @@ private:
     TEditForm *document() const { return documentsOf(*frame).constFirst(); }
     QWidget *control(const QString &name) const { return document()->findChild<QWidget *>(name); }
     void typeKeys(const QList<QKeyCombination> &keys);
+    QStringList shownStrips() const; // sorted
+
 
     std::unique_ptr<TFrameForm> frame;
 };
@@ -56,6 +60,17 @@ void ToolbarKeysTest::typeKeys(const QList<QKeyCombination> &keys)
 {
     for (QKeyCombination key : keys)
         press(frame.get(), key);
+}
+
+QStringList ToolbarKeysTest::shownStrips() const
+{
+    QStringList names;
+    for (const QWidget *strip : document()->findChildren<QWidget *>(QRegularExpression(u"^(Panel2|Options\\d+)$"_s))) {
+        if (strip->isVisible())
+            names << strip->objectName();
+    }
+    names.sort();
+    return names;
 }
 
 void ToolbarKeysTest::keysPressTheVisibleFace_data()
@@ -102,14 +117,57 @@ void ToolbarKeysTest::keysPressTheVisibleFace()
     typeKeys(keys);
     QCOMPARE(document()->editor()->toPlainText(), text);
     QCOMPARE(QApplication::focusWidget(), control(focus));
-    QStringList strips;
-    for (const QWidget *strip : document()->findChildren<QWidget *>(QRegularExpression(u"^(Panel2|Options\\d+)$"_s))) {
-        if (strip->isVisible())
-            strips << strip->objectName();
-    }
-    strips.sort();
     shown.sort();
-    QCOMPARE(strips, shown);
+    QCOMPARE(shownStrips(), shown);
+}
+
+// While the second toolbar is hidden its keys press nothing and type nothing, whether
+// it was never shown or shown and hidden again, in the editor and in a field.
+void ToolbarKeysTest::hiddenToolbarKeysDoNothing_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QList<QKeyCombination>>("before"); // leaves the second toolbar hidden
+    QTest::addColumn<QKeyCombination>("key");
+
+    const QList<Qt::Key> keys{Qt::Key_S, Qt::Key_K, Qt::Key_B, Qt::Key_I, Qt::Key_U, Qt::Key_A,
+                              Qt::Key_F, Qt::Key_P, Qt::Key_O, Qt::Key_L, Qt::Key_R};
+    const QList<QKeyCombination> shownAndHidden{Qt::ALT | Qt::Key_5, Qt::ALT | Qt::Key_5};
+    const QList<QKeyCombination> anchorLeftOpen{Qt::ALT | Qt::Key_5, Qt::ALT | Qt::Key_A, Qt::ALT | Qt::Key_5};
+    for (Qt::Key key : keys) {
+        const QString letter = QKeySequence(key).toString();
+        QTest::addRow("Alt+%s, never shown", qPrintable(letter)) << u"Editor"_s << QList<QKeyCombination>{} << (Qt::ALT | key);
+        QTest::addRow("Alt+%s, hidden again", qPrintable(letter)) << u"Editor"_s << shownAndHidden << (Qt::ALT | key);
+        QTest::addRow("Alt+Shift+%s, hidden again", qPrintable(letter)) << u"Editor"_s << shownAndHidden
+                                                                     << (Qt::ALT | Qt::SHIFT | key);
+        QTest::addRow("Alt+%s in a field", qPrintable(letter)) << u"ahref"_s << anchorLeftOpen << (Qt::ALT | key);
+    }
+}
+
+void ToolbarKeysTest::hiddenToolbarKeysDoNothing()
+{
+    QFETCH(QString, focus);
+    QFETCH(QList<QKeyCombination>, before);
+    QFETCH(QKeyCombination, key);
+
+    typeKeys(before);
+    control(focus)->setFocus();
+    QTRY_VERIFY(control(focus)->hasFocus());
+    const auto textOf = [this, focus] {
+        const auto *field = qobject_cast<const QLineEdit *>(control(focus));
+        return field ? field->text() : document()->editor()->toPlainText();
+    };
+    const QString text = textOf();
+    const QStringList shown = shownStrips();
+
+    typeKeys({key});
+    QCOMPARE(textOf(), text);
+    QCOMPARE(document()->editor()->toPlainText(), QString());
+    QCOMPARE(shownStrips(), shown);
+    QVERIFY(!shown.contains(u"Panel2"_s));
+
+    // The same letter without Alt is text as ever.
+    typeKeys({key.key()});
+    QCOMPARE(textOf().size(), text.size() + 1);
 }
 
 // Each toolbar button carries its key, which is what assistive technology reads out;
@@ -123,7 +181,8 @@ void ToolbarKeysTest::everyButtonHasItsKey()
     for (const QAbstractButton *button : buttons) {
         QVERIFY2(!button->shortcut().isEmpty(), qPrintable(button->objectName()));
         QCOMPARE(button->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(button->toolTip(), QString());
+        QVERIFY2(button->toolTip().endsWith(" ("_L1 + button->shortcut().toString(QKeySequence::NativeText) + u')'),
+                 qPrintable(button->toolTip()));
         byKey[button->shortcut().toString()] << button->objectName();
     }
     QCOMPARE(byKey.size(), 16);

@@ -34,6 +34,10 @@ public:
         SavedInAnotherWindow,
         Vanished,
         MadeUnreadable, // nothing else: without reading the content there is no telling
+        TimePutBack, // same size, same inode, the old time put back as `touch -r` does, long after the load
+        ModeChanged, // only the status: no question
+        LinkAdded, // a second hard link: only the status again
+        BecameSymLink, // a link to another file put in its place: a save would write there
     };
 
 private slots:
@@ -77,6 +81,8 @@ QByteArray bytesAfter(Change change)
     switch (change) {
     case Change::None:
     case Change::MadeUnreadable:
+    case Change::ModeChanged:
+    case Change::LinkAdded:
         return oldBytes;
     case Change::Rewritten:
         return rewrittenBytes;
@@ -98,7 +104,8 @@ void ChangedOnDiskTest::changeOnDisk(Change change, const QString &file)
     switch (change) {
     case Change::None:
         break;
-    case Change::InPlaceWithinTimeSteps: {
+    case Change::InPlaceWithinTimeSteps:
+    case Change::TimePutBack: {
         QFile other(file);
         QVERIFY(other.open(QIODevice::ReadWrite) && other.write(theirBytes) == theirBytes.size());
         other.close();
@@ -139,6 +146,16 @@ void ChangedOnDiskTest::changeOnDisk(Change change, const QString &file)
     case Change::MadeUnreadable:
         QVERIFY(QFile::setPermissions(file, QFile::WriteOwner));
         return;
+    case Change::ModeChanged:
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        break;
+    case Change::LinkAdded:
+        QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(file + u".2"_s).constData()) == 0);
+        break;
+    case Change::BecameSymLink:
+        QVERIFY(writeBytes(file + u".elsewhere"_s, theirBytes) && QFile::remove(file)
+                && QFile::link(file + u".elsewhere"_s, file));
+        break;
     }
     QCOMPARE(readBytes(file), bytesAfter(change));
 }
@@ -171,6 +188,12 @@ void ChangedOnDiskTest::changedOnDisk_data()
     QTest::newRow("Save, vanished, written again unasked") << save << Change::Vanished << false << QString() << QString() << 1;
     QTest::newRow("Save, made unreadable within the time steps, kept") << save << Change::MadeUnreadable << true << QString() << u"Enter"_s << 1;
     QTest::newRow("Save, made unreadable later, written unasked") << save << Change::MadeUnreadable << false << QString() << QString() << 1;
+    QTest::newRow("Save, same size with the old time put back, kept") << save << Change::TimePutBack << false << QString() << u"Enter"_s << 1;
+    QTest::newRow("Save, same size with the old time put back, replaced") << save << Change::TimePutBack << false << QString() << replaceButton << 1;
+    QTest::newRow("Save, only the mode changed, written unasked") << save << Change::ModeChanged << false << QString() << QString() << 1;
+    QTest::newRow("Save, a hard link added, written unasked") << save << Change::LinkAdded << false << QString() << QString() << 1;
+    QTest::newRow("Save, a symbolic link put in its place, Enter keeps") << save << Change::BecameSymLink << false << QString() << u"Enter"_s << 1;
+    QTest::newRow("Save, a symbolic link put in its place, replaced") << save << Change::BecameSymLink << false << QString() << replaceButton << 1;
     QTest::newRow("Save as, own file rewritten, kept") << u"SaveAs1"_s << Change::Rewritten << false << QString() << u"Esc"_s << 1;
     QTest::newRow("Save as, own file under another name, kept") << u"SaveAs1"_s << Change::Rewritten << false << u"link.html"_s << u"Enter"_s << 1;
     QTest::newRow("Save as, another existing file, replaced unasked") << u"SaveAs1"_s << Change::Rewritten << false << u"other.html"_s << QString() << 1;
@@ -235,6 +258,10 @@ void ChangedOnDiskTest::changedOnDisk()
         QStringList buttons = asked.buttons;
         const QString &defaultButton = asked.defaultButton;
         QVERIFY2(message.startsWith(u"Файл «%1» змяніўся на дыску"_s.arg(QDir::toNativeSeparators(target))), qPrintable(message));
+        if (change == Change::BecameSymLink) {
+            const QString elsewhere = QDir::toNativeSeparators(file + u".elsewhere"_s);
+            QVERIFY2(message.contains(u"сімвальная спасылка на «%1»"_s.arg(elsewhere)), qPrintable(message));
+        }
         buttons.sort();
         QCOMPARE(buttons, (QStringList{replaceButton, keepButton}));
         QCOMPARE(defaultButton, keepButton);

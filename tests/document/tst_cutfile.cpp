@@ -21,6 +21,7 @@ class CutFileTest : public SaveFixture
 private slots:
     void cutFileIsWrittenOnlyAsChosen_data();
     void cutFileIsWrittenOnlyAsChosen();
+    void cutFileSavedElsewhereAsksNothing();
 };
 
 void CutFileTest::cutFileIsWrittenOnlyAsChosen_data()
@@ -68,14 +69,53 @@ void CutFileTest::cutFileIsWrittenOnlyAsChosen()
     QCOMPARE(readBytes(file), bytes);
     QCOMPARE(form->windowTitle(), TEditForm::UntitledName());
 
-    // Confirming the proposal is the user's choice to keep only what is shown.
-    ModalScript confirmed;
-    confirmed.onFileDialog([](QFileDialog *dialog) { QTest::keyClick(dialog->findChild<QLineEdit *>(u"fileNameEdit"_s), Qt::Key_Return); });
-    RUN_ANSWERED(form->findChild<QAction *>(u"SaveAs1"_s)->trigger(), confirmed);
+    // Confirming the proposal still asks, saying what would go; Esc, Enter and the default keep the file,
+    // and the window, bound now, asks again on each save.
+    const QString question = u"прападуць %1 байтаў ад гэтага байта да канца файла"_s.arg(bytes.size() - nulAt);
+    const QStringList answers{u"Esc"_s, u"Enter"_s, replaceButton};
+    for (const QString &answer : answers) {
+        ModalScript driver;
+        if (answer == answers.constFirst())
+            driver.onFileDialog([](QFileDialog *dialog) { QTest::keyClick(dialog->findChild<QLineEdit *>(u"fileNameEdit"_s), Qt::Key_Return); });
+        driver.onMessageBox([&answer](QMessageBox *box) { answerBox(box, answer); });
+        RUN_ANSWERED(form->findChild<QAction *>(answer == answers.constFirst() ? u"SaveAs1"_s : u"Save1"_s)->trigger(), driver);
+        const ModalSeen asked = driver.seen().last();
+        QVERIFY2(asked.text.startsWith(u"Файл «%1» паказаны ў гэтым акне не ўвесь"_s.arg(QDir::toNativeSeparators(file))),
+                 qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(question), qPrintable(asked.text));
+        QCOMPARE(asked.defaultButton, keepButton);
+        QCOMPARE(form->FilePath, file);
+        QCOMPARE(form->windowTitle(), u"page.html"_s);
+        if (answer != replaceButton)
+            QCOMPARE(readBytes(file), bytes);
+    }
     QCOMPARE(readBytes(file), PageEncoding::encode(shown, PageEncoding::Encoding::Windows1251).bytes);
-    QCOMPARE(form->FilePath, file);
-    QCOMPARE(form->windowTitle(), u"page.html"_s);
     QVERIFY(!form->isModified());
+
+    // What is on disk now is all the window shows: the next save asks nothing.
+    form->insertAsPaste(u"x"_s);
+    ModalScript nothingAsked;
+    RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), nothingAsked);
+    QCOMPARE(readBytes(file), PageEncoding::encode(text(), PageEncoding::Encoding::Windows1251).bytes);
+}
+
+// A copy of what is shown under another name loses nothing: no question.
+void CutFileTest::cutFileSavedElsewhereAsksNothing()
+{
+    const QString file = path(u"page.html"_s);
+    const QByteArray bytes("<p>\0tail", 8);
+    QVERIFY(writeBytes(file, bytes));
+    ModalScript loading;
+    loading.onMessageBox([](QMessageBox *box) { box->accept(); });
+    RUN_ANSWERED(form->LoadFile(file), loading);
+
+    const QString other = path(u"other.html"_s);
+    ModalScript driver;
+    driver.onFileDialog([&other](QFileDialog *dialog) { enterPath(dialog, other); });
+    RUN_ANSWERED(form->findChild<QAction *>(u"SaveAs1"_s)->trigger(), driver);
+    QCOMPARE(readBytes(other), QByteArray("<p>"));
+    QCOMPARE(readBytes(file), bytes);
+    QCOMPARE(form->FilePath, other);
 }
 
 QTEST_MAIN(CutFileTest)

@@ -30,6 +30,8 @@ private slots:
     void declarationChanged_data();
     void declarationChanged();
     void utf8RefusesOnlyHalfPairs();
+    void charactersTheDocumentBreaksAt_data();
+    void charactersTheDocumentBreaksAt();
     void utf8CutAtNulIsSavedAsUtf8();
 
 private:
@@ -229,6 +231,48 @@ void FileEncodingTest::utf8RefusesOnlyHalfPairs()
     QCOMPARE(form->editor()->selectedRawText(), QString(QChar(0xD83D)));
     QCOMPARE(readBytes(path(u"page.html"_s)), file + u"łž€😀"_s.toUtf8());
     QVERIFY(form->isModified());
+}
+
+void FileEncodingTest::charactersTheDocumentBreaksAt_data()
+{
+    QTest::addColumn<char32_t>("character");
+
+    QTest::newRow("U+2028") << char32_t(0x2028);
+    QTest::newRow("U+2029") << char32_t(0x2029);
+    QTest::newRow("U+FDD0") << char32_t(0xFDD0);
+    QTest::newRow("U+FDD1") << char32_t(0xFDD1);
+}
+
+// Kept by a save as they were in the file, on the line they were on; a page that now says Windows-1251
+// is refused where the first of them is.
+void FileEncodingTest::charactersTheDocumentBreaksAt()
+{
+    QFETCH(char32_t, character);
+    const QByteArray one = QString::fromUcs4(&character, 1).toUtf8();
+    const QByteArray file = "<meta charset=utf-8>\r\n<script>s = 'a" + one + "b';</script>\r\n" + inUtf8;
+    QVERIFY(writeBytes(path(u"page.html"_s), file));
+    form->LoadFile(path(u"page.html"_s));
+    QCOMPARE(form->editor()->document()->blockCount(), 3);
+
+    ModalScript unchanged;
+    save(unchanged);
+    QCOMPARE(readBytes(path(u"page.html"_s)), file);
+
+    typeAtEnd(u"ў"_s);
+    ModalScript afterTyping;
+    save(afterTyping);
+    QCOMPARE(readBytes(path(u"page.html"_s)), file + shortUInUtf8);
+
+    typeAtStart(u"<meta charset=cp1251>"_s);
+    ModalScript refused;
+    refused.onMessageBox(answering(u"Enter"_s)); // the question of the declaration
+    refused.onMessageBox(answering(u"Enter"_s)); // the refusal
+    save(refused);
+    const ModalSeen refusal = refused.seen().last();
+    const QString code = QStringLiteral("%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
+    QVERIFY2(refusal.text.contains(u"(U+%1) у радку 2, слупку 15 нельга запісаць у кадыроўцы Windows-1251"_s.arg(code)),
+             qPrintable(refusal.text));
+    QCOMPARE(readBytes(path(u"page.html"_s)), file + shortUInUtf8);
 }
 
 void FileEncodingTest::utf8CutAtNulIsSavedAsUtf8()

@@ -81,7 +81,8 @@ void FileFormatTest::editorText_data()
     QTest::addColumn<qsizetype>("unencodableCount");
 
     QTest::newRow("editor's line break") << u"a\u2029b"_s << QByteArray("a\r\nb") << qsizetype(-1) << qsizetype(0);
-    QTest::newRow("line separator") << u"a\u2028b"_s << QByteArray("a\r\nb") << qsizetype(-1) << qsizetype(0);
+    // A character of the text, not a break, which Windows-1251 lacks.
+    QTest::newRow("line separator") << u"a\u2028b"_s << QByteArray() << qsizetype(1) << qsizetype(1);
     QTest::newRow("CR") << u"a\rb"_s << QByteArray("a\r\nb") << qsizetype(-1) << qsizetype(0);
     QTest::newRow("Polish letter") << u"abł ł"_s << QByteArray() << qsizetype(2) << qsizetype(2);
     QTest::newRow("emoji counted once") << u"x😀y😀"_s << QByteArray() << qsizetype(1) << qsizetype(2);

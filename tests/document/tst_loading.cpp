@@ -36,6 +36,8 @@ private slots:
     void memoryRunningOutIsReported();
     void bigFileShowsItsBeginningFirst_data();
     void bigFileShowsItsBeginningFirst();
+    void commandsDuringALoad_data();
+    void commandsDuringALoad();
 
 private:
     SourceEditor *editor() const { return form->editor(); }
@@ -266,6 +268,63 @@ void LoadingTest::bigFileShowsItsBeginningFirst()
     QVERIFY(!form->isModified());
     QVERIFY(!editor()->document()->isUndoAvailable());
     QCOMPARE(editor()->textCursor().position(), 0);
+}
+
+void LoadingTest::commandsDuringALoad_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("done"); // what the command returned
+
+    QTest::newRow("typing") << u"typing"_s << true;
+    QTest::newRow("save") << u"save"_s << false;
+    QTest::newRow("close") << u"close"_s << false;
+    QTest::newRow("another load") << u"another load"_s << true;
+}
+
+void LoadingTest::commandsDuringALoad()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, done);
+    static QSemaphore readMayGo;
+    // Only the first load waits; one started during it goes ahead.
+    static std::atomic<bool> waited;
+    waited = false;
+    LoaderTestSeam::setFileReader([](const QString &path) {
+        if (!waited.exchange(true))
+            readMayGo.acquire();
+        return TextFile::read(path);
+    });
+    const QByteArray bytes = QByteArray("<p>\xd0\xe0\xe4\xee\xea</p>\r\n").repeated(300000);
+    const QString path = fileWith(bytes);
+    const QString otherPath = dir->filePath(u"other.html"_s);
+    QVERIFY(writeBytes(otherPath, "<b>\r\n"));
+    const QString whole = u"<p>Радок</p>\n"_s.repeated(300000);
+
+    TEditForm other;
+    bool returned = !done;
+    QTimer::singleShot(0, this, [&] {
+        if (!QTest::qWaitFor([&] { return !editor()->document()->isEmpty(); }, 5000))
+            qWarning("the beginning never showed");
+        if (command == u"typing") {
+            QTest::keyClicks(editor(), u"x"_s);
+            returned = true;
+        } else if (command == u"save") {
+            returned = form->SaveFile();
+        } else if (command == u"close") {
+            returned = form->close();
+        } else {
+            other.LoadFile(otherPath);
+            returned = other.editor()->rawText() == u"<b>\u2029"_s;
+        }
+        readMayGo.release();
+    });
+    ModalScript driver; // no question or message may show
+    RUN_ANSWERED(form->LoadFile(path), driver);
+
+    QCOMPARE(returned, done);
+    QCOMPARE(text(), whole);
+    QVERIFY(!form->isModified());
+    QCOMPARE(readBytes(path), bytes);
 }
 
 QTEST_MAIN(LoadingTest)

@@ -172,7 +172,8 @@ void SaveFaultsTest::faults_data()
     QTest::newRow("Save, parent path a file") << u"Save1"_s << Fault::ParentIsFile << u"sub/page.html"_s << true << Then::Error << u"sub"_s << notAFolder << u"sub/page.html"_s << false;
     QTest::newRow("Save, target a folder") << u"Save1"_s << Fault::TargetIsFolder << u"page.html"_s << true << Then::Error << u"page.html"_s << isFolder << u"page.html"_s << false;
     QTest::newRow("Save, read-only target") << u"Save1"_s << Fault::ReadOnlyTarget << u"page.html"_s << true << Then::Error << u"page.html"_s << noAccess << u"page.html"_s << false;
-    QTest::newRow("Save, read-only folder") << u"Save1"_s << Fault::ReadOnlyFolder << u"locked/page.html"_s << true << Then::Error << u"locked/page.html"_s << noAccess << u"locked/page.html"_s << false;
+    // No new name can be made beside a writable file in a folder the saver may not write: it is written in place.
+    QTest::newRow("Save, writable file in a read-only folder") << u"Save1"_s << Fault::ReadOnlyFolder << u"locked/page.html"_s << true << Then::Nothing << QString() << QString() << u"locked/page.html"_s << true;
     QTest::newRow("Save, file vanished") << u"Save1"_s << Fault::FileVanishes << u"page.html"_s << true << Then::Nothing << QString() << QString() << u"page.html"_s << true;
     QTest::newRow("Save, folder vanished") << u"Save1"_s << Fault::FolderVanishes << u"sub/page.html"_s << true << Then::Error << u"sub"_s << u"няма"_s << u"sub/page.html"_s << false;
     QTest::newRow("Save, unencodable character") << u"Save1"_s << Fault::Unencodable << u"page.html"_s << true << Then::Error << u"page.html"_s << unencodable << u"page.html"_s << false;
@@ -192,7 +193,7 @@ void SaveFaultsTest::faults_data()
     QTest::newRow("Save code, disk full") << u"SaveCode1"_s << Fault::DiskFull << u"module"_s << false << Then::Error << u"module.dll"_s << noSpace << u"module.dll"_s << false;
     QTest::newRow("Save code, parent path a file") << u"SaveCode1"_s << Fault::ParentIsFile << u"notes.txt/module"_s << false << Then::Refusal << u"notes.txt"_s << u"няма"_s << QString() << false;
     QTest::newRow("Save code, target a folder") << u"SaveCode1"_s << Fault::TargetIsFolder << u"module"_s << false << Then::Error << u"module.dll"_s << isFolder << u"module.dll"_s << false;
-    QTest::newRow("Save code, writable file in a read-only folder") << u"SaveCode1"_s << Fault::ReadOnlyFolder << u"locked/code.dll"_s << true << Then::Error << u"locked/code.dll"_s << noAccess << u"locked/code.dll"_s << false;
+    QTest::newRow("Save code, writable file in a read-only folder") << u"SaveCode1"_s << Fault::ReadOnlyFolder << u"locked/code.dll"_s << true << Then::Nothing << QString() << QString() << u"locked/code.dll"_s << true;
     QTest::newRow("Save code, folder vanished") << u"SaveCode1"_s << Fault::FolderVanishes << u"sub/module.dll"_s << false << Then::Error << u"sub"_s << u"няма"_s << u"sub/module.dll"_s << false;
     QTest::newRow("Save code, unencodable character") << u"SaveCode1"_s << Fault::Unencodable << u"module.dll"_s << false << Then::Error << u"module.dll"_s << unencodable << u"module.dll"_s << false;
     QTest::newRow("Save code, untitled name") << u"SaveCode1"_s << Fault::UntitledName << untitled << true << Then::AskedAgain << QString() << QString() << untitled << false;

@@ -78,7 +78,8 @@ def start_display(log):
 
 
 def end_group(process):
-    """Ends the process group that process leads, with whatever still runs in it."""
+    """Ends the process group that process leads, with whatever still runs in it: a member that
+    outlives the leader (the program, when the script leading it went first) is killed too."""
     for sig in (signal.SIGTERM, signal.SIGKILL):
         try:
             os.killpg(process.pid, sig)
@@ -86,10 +87,14 @@ def end_group(process):
             break
         try:
             process.wait(timeout=5)
-            break
         except subprocess.TimeoutExpired:
-            continue
+            pass
     process.wait()
+
+
+def stop_on_signal(signum, frame):
+    """A SIGTERM or SIGHUP ends the run as Ctrl+C does: through the clean-up below."""
+    raise KeyboardInterrupt
 
 
 def outer(executable, timeout):
@@ -97,6 +102,8 @@ def outer(executable, timeout):
     if reason:
         print(f"SKIP: {reason}")
         return SKIP
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, stop_on_signal)
     scratch = tempfile.mkdtemp(prefix="veskor-e2e-")
     runtime = os.path.join(scratch, "runtime")
     os.mkdir(runtime, 0o700)
@@ -104,7 +111,7 @@ def outer(executable, timeout):
     state = os.path.join(scratch, "state")  # the program's recovery journals, apart from the user's
     os.mkdir(state, 0o700)
     env.update({INNER: "1", "XDG_RUNTIME_DIR": runtime, "XDG_STATE_HOME": state, "VESKOR_E2E_SCRATCH": scratch})
-    server = None
+    server = session = None
     try:
         with open(os.path.join(scratch, "xvfb.log"), "w") as log:
             server, env["DISPLAY"] = start_display(log)
@@ -114,18 +121,24 @@ def outer(executable, timeout):
         session = subprocess.Popen(["dbus-run-session", "--", sys.executable, *sys.argv], env=env,
                                    start_new_session=True)
         try:
-            code = session.wait(timeout=timeout)
+            return session.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             print(f"FAIL: the run took more than {timeout} s")
-            code = 1
-        end_group(session)
-        return code
+            return 1
     except Failure as failure:
         print(f"FAIL: {failure}")
         return 1
+    except KeyboardInterrupt:
+        print("interrupted: ending what the run started", flush=True)
+        return 130
     finally:
-        if server:
-            end_group(server)
+        # The session and the display run in groups of their own, which no Ctrl+C reaches: they are
+        # ended here, and a second Ctrl+C does not cut that short.
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            signal.signal(sig, signal.SIG_IGN)
+        for process in (session, server):
+            if process:
+                end_group(process)
         shutil.rmtree(scratch, ignore_errors=True)
 
 

@@ -2,7 +2,7 @@
 """Files the real program must show only in part or refuse, on a real X display, driven from outside.
 
 A file with a NUL byte: the program says at once where the text stops, leaves the window untitled, and
-its Save asks where, proposing the file, so the file is never cut unseen. A named pipe with no writer
+its Save asks where, proposing the file, and asks again before the file is cut, so it is never cut unseen. A named pipe with no writer
 is refused at once. Two large files under an address-space limit: the second is refused with a message
 about memory, the program keeps running and the first window keeps its text.
 Usage: faults.py <veskor executable> [case...]   (cases: the function names below;
@@ -73,7 +73,24 @@ def cut_at_nul(veskor, scratch):
     with open(path, "rb") as kept:
         check(kept.read() == content, "the file changed on disk")
     check([d.name for d in veskor.documents()] == [UNTITLED, UNTITLED], "a window took the file's name")
+
+    # Two keys, Ctrl+S and Enter on the proposal, still ask before the bytes after the NUL go; Enter keeps.
+    key("ctrl+s")
+    dialog = veskor.wait_window(veskor.at.ROLE_DIALOG, "Захаваць як")
+    wait_for("the file name field to have the focus", lambda: veskor.focused(dialog, veskor.at.ROLE_TEXT))
+    key("Return")
+    question = veskor.wait_window(veskor.at.ROLE_ALERT, "Пацверджанне")
+    asked = " ".join(veskor.labels(question))
+    screenshot("cut-at-nul-question")
+    hidden = len(content) - len(shown)
+    check(f"прападуць {hidden} байтаў" in asked, f"the question does not say what would be lost: {asked!r}")
+    key("Return")
+    veskor.wait_gone(question, "the question")
+    veskor.activate()
+    with open(path, "rb") as kept:
+        check(kept.read() == content, "the file was cut by Enter")
     print(f"   told: {said}", flush=True)
+    print(f"   asked: {asked}", flush=True)
 
 
 def named_pipe(veskor, scratch):

@@ -29,6 +29,8 @@ private slots:
     void loadFileEmptiesTheUndoHistory();
     void clipboardKeepsNoBreakSpaces_data();
     void clipboardKeepsNoBreakSpaces();
+    void shiftEnterBreaksTheLine_data();
+    void shiftEnterBreaksTheLine();
 
 private:
     SourceEditor *editor() const { return form->editor(); }
@@ -148,6 +150,30 @@ void EditorTest::pasteStyleInsertion()
     // One step of its own: the typing before it stays.
     editor()->undo();
     QCOMPARE(text(), before);
+}
+
+void EditorTest::shiftEnterBreaksTheLine_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    QTest::newRow("Shift+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("Shift+Enter of the keypad") << int(Qt::Key_Enter) << (Qt::ShiftModifier | Qt::KeypadModifier);
+}
+
+// A line break, as Enter's, never the U+2028 a page would keep as a character.
+void EditorTest::shiftEnterBreaksTheLine()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    typeText(editor(), u"ab"_s);
+    QTest::keyClick(editor(), Qt::Key(key), modifiers);
+    typeText(editor(), u"c"_s);
+
+    QCOMPARE(editor()->rawText(), u"ab\u2029c"_s);
+    QCOMPARE(editor()->document()->blockCount(), 2);
+    editor()->undo();
+    QCOMPARE(editor()->rawText(), u"ab\u2029"_s);
 }
 
 void EditorTest::loadFileEmptiesTheUndoHistory()

@@ -45,6 +45,8 @@ private slots:
 
     void sniffing_data();
     void sniffing();
+    void lineBreaks_data();
+    void lineBreaks();
     void malformedUtf8_data();
     void malformedUtf8();
     void labels_data();
@@ -53,6 +55,8 @@ private slots:
     void declarationOfTheText();
     void encoding_data();
     void encoding();
+    void charactersTheDocumentBreaksAt_data();
+    void charactersTheDocumentBreaksAt();
 };
 
 void PageEncodingTest::sniffing_data()
@@ -170,6 +174,26 @@ void PageEncodingTest::sniffing()
     QCOMPARE(encoded.unencodableCount, 0);
     const qsizetype nul = file.indexOf('\0');
     QCOMPARE(encoded.bytes, nul < 0 ? file : file.first(nul));
+}
+
+void PageEncodingTest::lineBreaks_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("text");
+
+    // Every way a line can end becomes one LF, in both encodings.
+    const QByteArray breaks = "a\r\nb\rc\nd\n\re\r\r\nf\r";
+    const QString unified = u"a\nb\nc\nd\n\ne\n\nf\n"_s;
+    QTest::newRow("Windows-1251") << cp1251(belarusian) + breaks << belarusian + unified;
+    QTest::newRow("UTF-8") << utf8(belarusian) + breaks << belarusian + unified;
+    QTest::newRow("only a CR") << QByteArray("\r") << u"\n"_s;
+}
+
+void PageEncodingTest::lineBreaks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, text);
+    QCOMPARE(PageEncoding::decode(file).text, text);
 }
 
 void PageEncodingTest::malformedUtf8_data()
@@ -290,7 +314,7 @@ void PageEncodingTest::encoding_data()
     const auto utf = Encoding::Utf8;
     const auto win = Encoding::Windows1251;
     const QString emoji = u"x😀y"_s;
-    QTest::newRow("UTF-8, line breaks") << u"a\u2029b\nc\rd\u2028"_s << utf << false << QByteArray("a\r\nb\r\nc\r\nd\r\n")
+    QTest::newRow("UTF-8, line breaks") << u"a\u2029b\nc\rd\u2028"_s << utf << false << QByteArray("a\r\nb\r\nc\r\nd\xE2\x80\xA8")
                                         << qsizetype(-1) << qsizetype(0);
     QTest::newRow("UTF-8, with BOM") << u"ў"_s << utf << true << QByteArray("\xEF\xBB\xBF\xD1\x9E") << qsizetype(-1)
                                      << qsizetype(0);
@@ -305,6 +329,8 @@ void PageEncodingTest::encoding_data()
     QTest::newRow("Windows-1251, a letter it lacks") << u"abł"_s << win << false << QByteArray() << qsizetype(2) << qsizetype(1);
     QTest::newRow("Windows-1251, emoji counted once") << emoji + emoji << win << false << QByteArray() << qsizetype(1)
                                                       << qsizetype(2);
+    QTest::newRow("Windows-1251, U+2028 is no line break") << u"a\u2028"_s << win << false << QByteArray() << qsizetype(1)
+                                                           << qsizetype(1);
     QTest::newRow("Windows-1251, lone surrogate") << u"a"_s + QChar(0xD800) << win << false << QByteArray() << qsizetype(1)
                                                   << qsizetype(1);
 }
@@ -325,9 +351,43 @@ void PageEncodingTest::encoding()
         QCOMPARE(encoded.bytes, bytes);
         // And read back the same.
         QString expected = text;
-        expected.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n').replace(u'\r', u'\n');
+        expected.replace(QChar::ParagraphSeparator, u'\n').replace(u'\r', u'\n');
         QCOMPARE(PageEncoding::decode(encoded.bytes).text, expected);
     }
+}
+
+void PageEncodingTest::charactersTheDocumentBreaksAt_data()
+{
+    QTest::addColumn<char32_t>("character");
+
+    QTest::newRow("U+2028, line separator") << char32_t(0x2028);
+    QTest::newRow("U+2029, paragraph separator") << char32_t(0x2029);
+    QTest::newRow("U+FDD0, Qt's beginning of a frame") << char32_t(0xFDD0);
+    QTest::newRow("U+FDD1, Qt's end of a frame") << char32_t(0xFDD1);
+}
+
+// What a UTF-8 file holds of these comes back byte for byte, and the text never holds a character that a
+// text document takes for a break of its own; Windows-1251 refuses them where they are.
+void PageEncodingTest::charactersTheDocumentBreaksAt()
+{
+    QFETCH(char32_t, character);
+    const QString one = QString::fromUcs4(&character, 1);
+    const QByteArray file = u"<script>s = \"a"_s.toUtf8() + one.toUtf8() + u"b\";</script>\r\n"_s.toUtf8() + one.toUtf8()
+                            + u"ў"_s.toUtf8();
+
+    const PageEncoding::Decoded decoded = PageEncoding::decode(file);
+    QCOMPARE(decoded.encoding, Encoding::Utf8);
+    for (const QChar broken : {QChar(QChar::ParagraphSeparator), QChar(0xFDD0), QChar(0xFDD1)})
+        QVERIFY(!decoded.text.contains(broken));
+    const qsizetype at = decoded.text.indexOf(u'a') + 1;
+    QCOMPARE(PageEncoding::codePointAt(decoded.text, at), character);
+    const PageEncoding::Encoded utf8 = PageEncoding::encode(decoded.text, Encoding::Utf8);
+    QCOMPARE(utf8.unencodableCount, 0);
+    QCOMPARE(utf8.bytes, file);
+
+    const PageEncoding::Encoded windows1251 = PageEncoding::encode(decoded.text, Encoding::Windows1251);
+    QCOMPARE(windows1251.firstUnencodable, at);
+    QCOMPARE(windows1251.unencodableCount, 2);
 }
 
 QTEST_GUILESS_MAIN(PageEncodingTest)

@@ -24,8 +24,8 @@ class SaveIdentityTest : public QObject
 public:
     enum class Kind { Regular, Missing, Device, Fifo, Socket };
     // The folder the file is in: its owner's own (0755), a shared group's (2775 root:team),
-    // a sticky one like /tmp (1777), or its owner's own with a default ACL.
-    enum class Folder { OwnersOwn, SharedGroup, Sticky, DefaultAcl };
+    // a sticky one like /tmp (1777), its owner's own with a default ACL, or root's (0755).
+    enum class Folder { OwnersOwn, SharedGroup, Sticky, DefaultAcl, RootsOwn };
     enum class Link { None, HardLink, SymLink, SymLinkToHardLink };
     enum class Path { Replaced, InPlace, Created, Refused };
 
@@ -35,6 +35,8 @@ private slots:
     void identity();
     void killedMidSave_data();
     void killedMidSave();
+    void swappedTemporary_data();
+    void swappedTemporary();
 
 private:
     QString skipReason;
@@ -224,6 +226,8 @@ void SaveIdentityTest::identity_data()
         << page << Kind::Regular << u"alice"_s << u"team"_s << 0664 << QString() << false << Folder::SharedGroup << Link::None << u"bob"_s << Path::InPlace;
     QTest::newRow("alice's 0640 shared with user:bob:rw, saved by bob")
         << page << Kind::Regular << u"alice"_s << u"alice"_s << 0640 << bobsEntry << true << Folder::OwnersOwn << Link::None << u"bob"_s << Path::InPlace;
+    QTest::newRow("bob's own file in root's folder, saved by bob")
+        << page << Kind::Regular << u"bob"_s << u"bob"_s << 0644 << QString() << true << Folder::RootsOwn << Link::None << u"bob"_s << Path::InPlace;
     QTest::newRow("another user's writable file in a sticky folder, saved by bob")
         << page << Kind::Regular << u"alice"_s << u"alice"_s << 0666 << QString() << false << Folder::Sticky << Link::None << u"bob"_s << Path::InPlace;
     QTest::newRow("alice's file with an ACL and an attribute, saved by root")
@@ -273,6 +277,7 @@ void SaveIdentityTest::identity()
     case Folder::OwnersOwn: QVERIFY(own(dir, owner, owner, 0755)); break;
     case Folder::SharedGroup: QVERIFY(own(dir, u"root"_s, u"team"_s, 02775)); break;
     case Folder::Sticky: QVERIFY(own(dir, u"root"_s, u"root"_s, 01777)); break;
+    case Folder::RootsOwn: QVERIFY(own(dir, u"root"_s, u"root"_s, 0755)); break;
     case Folder::DefaultAcl:
         QVERIFY(own(dir, owner, owner, 0755));
         QCOMPARE(run(u"setfacl"_s, {u"-d"_s, u"-m"_s, acl, dir}).exitCode, 0);
@@ -420,6 +425,81 @@ void SaveIdentityTest::killedMidSave()
     }
     for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
         qInfo("%s: %d", qPrintable(it.key()), it.value());
+}
+
+void SaveIdentityTest::swappedTemporary_data()
+{
+    QTest::addColumn<int>("step"); // FileWriterTestSeam::Step
+
+    QTest::newRow("swapped when it was made") << 0;
+    QTest::newRow("swapped once it had the identity") << 1;
+    QTest::newRow("swapped once it had the bytes") << 2;
+    QTest::newRow("swapped once it was flushed and closed") << 3;
+    // The swap of names gives the link the page's name for a moment: swapped back at once.
+    QTest::newRow("swapped after the check, before the rename") << 4;
+}
+
+// In a folder her group may write to, alice saves her page while bob, at one
+// step of the save, puts a link to alice's private file in place of the
+// temporary file. Nothing reaches the private file, and the save fails saying so.
+void SaveIdentityTest::swappedTemporary()
+{
+    if (!skipReason.isEmpty())
+        QSKIP(qPrintable(skipReason));
+    QFETCH(int, step);
+
+    const QString base = scratch->filePath(QString::number(++rows));
+    const QString dir = base + u"/folder"_s;
+    const QString home = base + u"/home"_s;
+    QVERIFY(QDir().mkpath(dir) && QDir().mkpath(home));
+    QVERIFY(own(base, u"root"_s, u"root"_s, 0755) && own(dir, u"root"_s, u"team"_s, 02775)
+            && own(home, u"alice"_s, u"alice"_s, 0711));
+    const QString page = dir + u"/page.html"_s;
+    const QString secret = home + u"/private.txt"_s;
+    const QByteArray secretBytes("alice's own\n");
+    QVERIFY(writeBytes(page, oldBytes) && own(page, u"alice"_s, u"team"_s, 0664));
+    QVERIFY(writeBytes(secret, secretBytes) && own(secret, u"alice"_s, u"alice"_s, 0600));
+    const QString input = base + u"/input"_s;
+    QVERIFY(writeBytes(input, newBytes) && own(input, u"alice"_s, u"alice"_s, 0600));
+    const struct stat pageBefore = statusOf(page);
+    const struct stat secretBefore = statusOf(secret);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, home);
+    environment.insert(u"XDG_CACHE_HOME"_s, home);
+    const QStringList line = asUser(u"alice"_s, {QStringLiteral(VESKOR_SAVE_HELPER), page, QString::number(step), input});
+    QProcess save;
+    save.setProcessEnvironment(environment);
+    save.start(line.constFirst(), line.mid(1));
+    QVERIFY(save.waitForStarted());
+    while (!save.canReadLine() && save.state() == QProcess::Running)
+        save.waitForReadyRead(10000);
+    const QString temporary = QFile::decodeName(save.readLine().trimmed());
+    QVERIFY2(QFileInfo(temporary).path() == dir, qPrintable(temporary + QString::fromUtf8(save.readAll())));
+    const Ran swap = runAs(u"bob"_s, {u"ln"_s, u"-sfn"_s, secret, temporary}, {}, home);
+    QVERIFY2(swap.exitCode == 0, qPrintable(swap.output));
+    save.write("\n");
+    save.closeWriteChannel();
+    QVERIFY(save.waitForFinished(30000));
+    const QString message = QString::fromUtf8(save.readAll());
+
+    QCOMPARE(save.exitCode(), 1);
+    QVERIFY2(message.startsWith(u"Не ўдалося запісаць файл «%1»: "_s.arg(page)), qPrintable(message));
+    const struct stat secretAfter = statusOf(secret);
+    QCOMPARE(readBytes(secret), secretBytes);
+    QCOMPARE(QString::number(secretAfter.st_mode, 8), QString::number(secretBefore.st_mode, 8));
+    QCOMPARE(secretAfter.st_ino, secretBefore.st_ino);
+    QCOMPARE(secretAfter.st_uid, secretBefore.st_uid);
+    QCOMPARE(aclOf(secret), u"user::rw-\ngroup::---\nother::---\n\n"_s);
+    QVERIFY2(message.contains(u"часовы файл «%1» замянілі чымсьці іншым"_s.arg(temporary)), qPrintable(message));
+    const struct stat pageAfter = statusOf(page);
+    QCOMPARE(readBytes(page), oldBytes);
+    QVERIFY(!QFileInfo(page).isSymLink());
+    QCOMPARE(pageAfter.st_ino, pageBefore.st_ino);
+    QCOMPARE(QString::number(pageAfter.st_mode, 8), QString::number(pageBefore.st_mode, 8));
+    // Bob's link is his: left where he put it.
+    QVERIFY(QFileInfo(temporary).isSymLink());
+    QCOMPARE(folderEntries(dir), (QStringList{u"page.html"_s, QFileInfo(temporary).fileName()}));
 }
 
 QTEST_GUILESS_MAIN(SaveIdentityTest)

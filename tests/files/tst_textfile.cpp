@@ -1,10 +1,14 @@
 #include "filehelpers.h"
+#include "filewriter.h"
 #include "textfile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,6 +22,12 @@ private slots:
     void initTestCase();
     void sizeLimit_data();
     void sizeLimit();
+    void fitsUnderAddressSpaceLimit_data();
+    void fitsUnderAddressSpaceLimit();
+    void reasons_data();
+    void reasons();
+    void stampOfAWrite_data();
+    void stampOfAWrite();
 
 private:
     QTemporaryDir dir;
@@ -98,6 +108,153 @@ void TextFileTest::sizeLimit()
         QVERIFY2(result.error.startsWith(u"Не ўдалося прачытаць файл «%1»: не хапае памяці: файлу трэба каля 3328 МБ"_s.arg(path)),
                  qPrintable(result.error));
     }
+}
+
+void TextFileTest::fitsUnderAddressSpaceLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+
+    QTest::newRow("13 bytes") << qint64(13);
+    // 13 bytes of memory per byte of the file: some 104 MiB of the 200 MiB the limit leaves.
+    QTest::newRow("8 MiB") << qint64(8) * 1024 * 1024;
+}
+
+// A file the memory check lets through under an address-space limit is read: the read takes what the
+// file's size needs, not what the size limit would.
+void TextFileTest::fitsUnderAddressSpaceLimit()
+{
+    QFETCH(qint64, size);
+    const QString path = dir.filePath(u"page.html"_s);
+    const QByteArray bytes = QByteArray("<p>\r\n").repeated(int(size / 6)) + QByteArray(int(size % 6), 'x');
+    QVERIFY(writeBytes(path, bytes));
+
+    TextFile::ReadResult result;
+    {
+        const AddressSpaceLimit limit(qint64(200) * 1024 * 1024);
+        QVERIFY(limit.ok);
+        result = TextFile::read(path);
+    }
+
+    QVERIFY2(result.status == TextFile::ReadResult::Ok, qPrintable(result.error));
+    QCOMPARE(PageEncoding::encode(result.text, result.encoding).bytes, bytes);
+}
+
+void TextFileTest::reasons_data()
+{
+    QTest::addColumn<QByteArray>("onDisk"); // the file's name in bytes, empty for none
+    QTest::addColumn<QString>("asked"); // the name it is read by, in the folder
+    QTest::addColumn<bool>("leased"); // another program holds a write lease on it
+    QTest::addColumn<int>("status"); // TextFile::ReadResult::Status
+    QTest::addColumn<QString>("reason");
+
+    const QString missing = u"няма такога файла або папкі"_s;
+    const QString tooLong = u"назва файла або шлях да яго даўжэйшыя, чым дазваляе сістэма"_s;
+    const QString notUtf8 = u"яго назва на дыску запісана не ў UTF-8"_s;
+    const QString held = u"файл цяпер трымае іншая праграма"_s;
+    using R = TextFile::ReadResult;
+    QTest::newRow("missing") << QByteArray() << u"новы.html"_s << false << int(R::Missing) << missing;
+    QTest::newRow("missing, another name in Windows-1251 there") << QByteArray("\xcd\xe5.html") << u"новы.html"_s << false << int(R::Missing) << missing;
+    QTest::newRow("there under its Windows-1251 name") << QByteArray("\xcd\xee\xe2\xfb.html") << u"Новы.html"_s << false << int(R::Failed) << notUtf8;
+    // As Qt reads such a name from the command line or a drop: each wrong byte a U+FFFD.
+    const QByteArray wrong("\xcd\xee\xe2\xfb.html");
+    QTest::newRow("there under a name Qt read as U+FFFD") << wrong << QString::fromUtf8(wrong) << false << int(R::Failed) << notUtf8;
+    QTest::newRow("U+FFFD in a name that is not there") << QByteArray("\xcd\xe5.html") << QString::fromUtf8("x\xcd.html") << false << int(R::Missing) << missing;
+    QTest::newRow("a name longer than the system allows") << QByteArray() << QString(300, u'a') << false << int(R::Failed) << tooLong;
+    QTest::newRow("a path longer than the system allows") << QByteArray() << (QString(200, u'a') + u'/').repeated(25) + u"x.html"_s << false << int(R::Failed) << tooLong;
+    QTest::newRow("under another program's lease") << QByteArray("page.html") << u"page.html"_s << true << int(R::Failed) << held;
+}
+
+// Why a file cannot be read, in the user's words, and whether the window may take the name for a new file.
+void TextFileTest::reasons()
+{
+    QFETCH(QByteArray, onDisk);
+    QFETCH(QString, asked);
+    QFETCH(bool, leased);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    QTemporaryDir folder(dir.filePath(u"reasons-XXXXXX"_s));
+    QVERIFY(folder.isValid());
+    const QByteArray bytes("<p>\r\n");
+    const QByteArray onDiskPath = QFile::encodeName(folder.path()) + '/' + onDisk;
+    // By its bytes: Qt sees no name that is not UTF-8, so the folder could not remove it.
+    const auto removed = qScopeGuard([&] { ::unlink(onDiskPath.constData()); });
+    if (!onDisk.isEmpty()) {
+        const int fd = ::open(onDiskPath.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::close(fd) == 0);
+    }
+    int leaseFd = -1;
+    if (leased) {
+        ::signal(SIGIO, SIG_IGN); // the holder is this process: told of each try to open
+        leaseFd = ::open(onDiskPath.constData(), O_RDONLY);
+        QVERIFY(leaseFd >= 0);
+        if (::fcntl(leaseFd, F_SETLEASE, F_WRLCK) != 0) {
+            ::close(leaseFd);
+            QSKIP("No leases on this file system");
+        }
+    }
+    const QString path = folder.filePath(asked);
+    const TextFile::ReadResult result = TextFile::read(path);
+    const FileWriter::Result written = leased ? FileWriter::write(path, "changed") : FileWriter::Result();
+    if (leaseFd >= 0)
+        ::close(leaseFd);
+
+    QCOMPARE(int(result.status), status);
+    QVERIFY2(result.error.startsWith(u"Не ўдалося прачытаць файл «%1»: "_s.arg(path)), qPrintable(result.error));
+    QVERIFY2(result.error.contains(reason), qPrintable(result.error));
+    QVERIFY(result.text.isEmpty());
+    if (leased) {
+        QVERIFY(!written.ok);
+        QVERIFY2(written.error.contains(reason), qPrintable(written.error));
+    }
+    if (!onDisk.isEmpty()) {
+        QFile kept;
+        const int fd = ::open(onDiskPath.constData(), O_RDONLY);
+        QVERIFY(fd >= 0 && kept.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        QCOMPARE(kept.readAll(), bytes);
+    }
+}
+
+void TextFileTest::stampOfAWrite_data()
+{
+    QTest::addColumn<QString>("after"); // what happens to the name between the write and its stamp
+    QTest::addColumn<bool>("changed");
+
+    QTest::newRow("nothing") << QString() << false;
+    QTest::newRow("a link to another file put in its place") << u"link"_s << true;
+    QTest::newRow("another file of the same size renamed over it") << u"file"_s << true;
+}
+
+// A save's stamp is of the file written, whatever the name stands for when it is taken: the next save asks.
+void TextFileTest::stampOfAWrite()
+{
+    QFETCH(QString, after);
+    QFETCH(bool, changed);
+    QTemporaryDir folder(dir.filePath(u"stamp-XXXXXX"_s));
+    QVERIFY(folder.isValid());
+    const QString page = folder.filePath(u"page.html"_s);
+    const QString other = folder.filePath(u"private.txt"_s);
+    QVERIFY(writeBytes(page, "old\r\n") && writeBytes(other, "theirs"));
+
+    const TextFile::SaveResult saved = TextFile::save(page, u"<p>"_s, PageEncoding::Encoding::Windows1251, false);
+    QCOMPARE(saved.status, TextFile::SaveResult::Saved);
+    QVERIFY(!saved.stamp.changedOnDisk());
+    struct stat written {};
+    QVERIFY(::stat(QFile::encodeName(page).constData(), &written) == 0);
+    // Files of an hour ago, whose times leave no doubt: only who they are can tell them from the one written.
+    const auto age = [](const QString &path) {
+        const struct timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+    };
+    if (after == u"link"_s)
+        QVERIFY(age(other) && QFile::remove(page) && QFile::link(other, page));
+    if (after == u"file"_s) {
+        QVERIFY(writeBytes(page + u".new"_s, "<q>") && age(page + u".new"_s));
+        QVERIFY(::rename(QFile::encodeName(page + u".new"_s).constData(), QFile::encodeName(page).constData()) == 0);
+    }
+
+    const FileStamp stamp = FileStamp::ofWritten(page, "<p>", quint64(written.st_dev), quint64(written.st_ino));
+    QCOMPARE(stamp.changedOnDisk(), changed);
+    QCOMPARE(readBytes(other), QByteArray("theirs"));
 }
 
 QTEST_GUILESS_MAIN(TextFileTest)

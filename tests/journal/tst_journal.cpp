@@ -156,15 +156,19 @@ void JournalTest::stampOutlivesTheProgram()
         return;
     }
 
-    // Written just now, so that the stamp holds a hash of the content too: of more than one block of it.
+    // Written just now, so that the hash of the content decides: of more than one block of it.
+    // The window opened it through a symbolic link, which is no change when the link is still there.
     const QString path = home->filePath(u"page.html"_s);
     QByteArray page = "<html>" + QByteArray(3 << 20, ' ');
     for (qsizetype at = 7; at < page.size(); at += 4099)
         page[at] = char('a' + at % 26);
     QVERIFY(writeBytes(path, page));
+    const QString link = home->filePath(u"link.html"_s);
+    QVERIFY(QFile::link(path, link));
     JournalEntry entry = untitled(u"x"_s);
-    entry.path = path;
-    entry.stamp = FileStamp::of(path);
+    entry.path = link;
+    entry.stamp = FileStamp::of(link);
+    entry.stamp.setContent(page); // as the window read it
     const QString journal = home->filePath(u"kept.journal"_s);
     QVERIFY(writeBytes(journal, JournalFormat::encode(entry)));
 

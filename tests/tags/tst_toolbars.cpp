@@ -1,8 +1,13 @@
 #include "stripsdriver.h"
 #include "testsupport.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +31,12 @@ private slots:
     void contextMenuIsLeftToTheWindow_data();
     void contextMenuIsLeftToTheWindow();
     void stripsAreBuiltWhenFirstShown();
+    void toolTipsSayWhatAndWhichKey_data();
+    void toolTipsSayWhatAndWhichKey();
+    void separatorsSayWhatTheyAre_data();
+    void separatorsSayWhatTheyAre();
+    void promptsNameTheirTag_data();
+    void promptsNameTheirTag();
 };
 
 // The face each structural pair offers: the name of the button under the pointer.
@@ -146,7 +157,7 @@ void ToolbarsTest::pictureButtonsAreNamedAndTakeNoFocus()
     QCOMPARE(buttons.size(), 24);
     for (const QToolButton *button : buttons) {
         QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
-        QVERIFY2(button->toolTip().isEmpty(), qPrintable(button->objectName()));
+        QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
         QCOMPARE(button->focusPolicy(), Qt::NoFocus);
         QVERIFY(!button->autoRaise());
     }
@@ -266,6 +277,120 @@ void ToolbarsTest::stripsAreBuiltWhenFirstShown()
     QVERIFY(driver.run({"SpeedButton24"}));
     QCOMPARE(built(), (QStringList{"Fragments", "Options1", "Options3", "Panel2"}));
     QCOMPARE(driver.insertions(), QStringList{"<br>"});
+}
+
+void ToolbarsTest::toolTipsSayWhatAndWhichKey_data()
+{
+    QTest::addColumn<QStringList>("steps"); // that bring the button's face up
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("tip");
+
+    const QStringList second{"SpeedButton10"};
+    QTest::newRow("<html>") << QStringList{} << "SpeedButton2" << "Радок <html> у канец тэксту (Alt+1)";
+    QTest::newRow("</html>") << QStringList{"SpeedButton2"} << "SpeedButton1" << "Радок </html> у канец тэксту (Alt+1)";
+    QTest::newRow("<head>") << QStringList{} << "SpeedButton4" << "Радок <head> у канец тэксту (Alt+2)";
+    QTest::newRow("</head>") << QStringList{"SpeedButton4"} << "SpeedButton3" << "Радок </head> у канец тэксту (Alt+2)";
+    QTest::newRow("<body>") << QStringList{} << "SpeedButton8" << "Радок <body> у канец тэксту (Alt+3)";
+    QTest::newRow("</body>") << QStringList{"SpeedButton8"} << "SpeedButton7" << "Радок </body> у канец тэксту (Alt+3)";
+    QTest::newRow("<title>") << QStringList{} << "SpeedButton6" << "Радок <title> у канец тэксту (Alt+4)";
+    QTest::newRow("</title>") << QStringList{"SpeedButton6"} << "SpeedButton5" << "Радок </title> у канец тэксту (Alt+4)";
+    QTest::newRow("second toolbar on") << QStringList{} << "SpeedButton10" << "Паказаць панэль тэгаў тэксту (Alt+5)";
+    QTest::newRow("second toolbar off") << second << "SpeedButton9" << "Схаваць панэль тэгаў тэксту (Alt+5)";
+    QTest::newRow("style") << second << "SpeedButton12" << "Табліца стыляў <style> (Alt+S)";
+    QTest::newRow("link") << second << "SpeedButton20" << "Сувязь з файлам <link> (Alt+K)";
+    QTest::newRow("bold, asking") << second << "SpeedButton14" << "Тлусты тэкст <b>: як уставіць (Alt+B)";
+    QTest::newRow("bold, quick") << QStringList{"SpeedButton10", "SpeedButton14", "bnever"} << "SpeedButton13"
+                                 << "Тлусты тэкст <b></b> (Alt+B)";
+    QTest::newRow("italic, asking") << second << "SpeedButton16" << "Нахілены тэкст <i>: як уставіць (Alt+I)";
+    QTest::newRow("italic, quick") << QStringList{"SpeedButton10", "SpeedButton16", "BitBtn2"} << "SpeedButton15"
+                                   << "Нахілены тэкст <i></i> (Alt+I)";
+    QTest::newRow("underline, asking") << second << "SpeedButton18" << "Падкрэслены тэкст <u>: як уставіць (Alt+U)";
+    QTest::newRow("underline, quick") << QStringList{"SpeedButton10", "SpeedButton18", "BitBtn6"} << "SpeedButton17"
+                                      << "Падкрэслены тэкст <u></u> (Alt+U)";
+    QTest::newRow("anchor") << second << "SpeedButton11" << "Спасылка <a> (Alt+A)";
+    QTest::newRow("font") << second << "SpeedButton19" << "Шрыфт <font> (Alt+F)";
+    QTest::newRow("paragraph") << second << "SpeedButton21" << "Абзац <p> (Alt+P)";
+    QTest::newRow("ordered list") << second << "SpeedButton22" << "Нумараваны сьпіс <ol> (Alt+O)";
+    QTest::newRow("list item") << second << "SpeedButton23" << "Пункт сьпісу <li> (Alt+L)";
+    QTest::newRow("line break") << second << "SpeedButton24" << "Разрыў радка <br> (Alt+R)";
+}
+
+// The tip the pointer brings up, read as the user reads it (the tags not taken for
+// markup), and the same text for assistive technology.
+void ToolbarsTest::toolTipsSayWhatAndWhichKey()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, button);
+    QFETCH(QString, tip);
+
+    StripsDriver driver;
+    driver.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&driver.window));
+    QVERIFY(driver.run(steps));
+    QWidget *target = driver.widget(button);
+    QCOMPARE(driver.underPointer(button), target);
+
+    const QPoint centre = target->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, centre, target->mapToGlobal(centre));
+    QApplication::sendEvent(target, &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    QToolTip::hideText();
+    QString text = shown.toRawText(); // as laid out, with its non-breaking spaces
+    QVERIFY2(!text.contains(u' '), qPrintable(text)); // on one line
+    QCOMPARE(text.replace(QChar::Nbsp, u' '), tip);
+    QCOMPARE(QAccessible::queryAccessibleInterface(target)->text(QAccessible::Description), tip);
+}
+
+void ToolbarsTest::separatorsSayWhatTheyAre_data()
+{
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("before the emphasis") << "Separator1" << "Раздзяляльнік перад <b>, <i>, <u>";
+    QTest::newRow("before the panels") << "Separator2" << "Раздзяляльнік перад <a>, <font>, <p>, <ol>, <li>, <br>";
+}
+
+// Tab stops, so a screen reader announces them: by a name, not as a bare frame.
+void ToolbarsTest::separatorsSayWhatTheyAre()
+{
+    QFETCH(QString, separator);
+    QFETCH(QString, name);
+
+    StripsDriver driver;
+    driver.window.show();
+    QVERIFY(driver.run({"SpeedButton10"}));
+    QCOMPARE(QAccessible::queryAccessibleInterface(driver.widget(separator))->text(QAccessible::Name), name);
+}
+
+void ToolbarsTest::promptsNameTheirTag_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("bold") << "SpeedButton14" << "Options3" << "Тлусты тэкст <b>";
+    QTest::newRow("italic") << "SpeedButton16" << "Options5" << "Нахілены тэкст <i>";
+    QTest::newRow("underline") << "SpeedButton18" << "Options7" << "Падкрэслены тэкст <u>";
+}
+
+// The three prompts have the same buttons; a text in plain sight tells them apart.
+void ToolbarsTest::promptsNameTheirTag()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, prompt);
+    QFETCH(QString, text);
+
+    StripsDriver driver;
+    driver.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&driver.window));
+    QVERIFY(driver.run({"SpeedButton10", button}));
+    QStringList seen;
+    for (const QLabel *label : driver.widget(prompt)->findChildren<QLabel *>()) {
+        if (label->isVisible() && label->textFormat() == Qt::PlainText
+            && label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width())
+            seen << label->text();
+    }
+    QCOMPARE(seen, QStringList{text});
 }
 
 QTEST_MAIN(ToolbarsTest)
