@@ -256,6 +256,7 @@ JournalEntry TEditForm::journalEntry() const
         entry.declared = remembered.declared;
     }
     entry.stamp = *diskStamp;
+    entry.hiddenBytes = hiddenBytes;
     entry.changed = lastEdited.isValid() ? lastEdited : QDateTime::currentDateTimeUtc();
     entry.text = ui->Editor->rawText();
     return entry;
@@ -269,6 +270,7 @@ void TEditForm::restore(const JournalEntry &entry)
     if (entry.encoding)
         encoding->afterRead(*entry.encoding, entry.bom, entry.declared);
     *diskStamp = entry.stamp;
+    hiddenBytes = entry.hiddenBytes;
     lastEdited = entry.changed;
     ui->Editor->document()->setModified(true);
 }

@@ -19,6 +19,7 @@ struct JournalEntry
     bool bom = false;
     std::optional<PageEncoding::Encoding> declared;
     FileStamp stamp; // the file as the window last read or wrote it
+    qint64 hiddenBytes = 0; // of that file, when the window read it only up to its NUL
     QDateTime changed; // when the text was taken
     QString text; // the editor's raw text
 

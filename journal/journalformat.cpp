@@ -94,7 +94,7 @@ QByteArray fieldsOf(const JournalEntry &entry, TextForm form)
     QDataStream out(&fields, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
     out << entry.path << entry.caption << encodingCode(entry.encoding) << encodingCode(entry.declared) << entry.bom
-        << entry.stamp.toBytes() << qint64(entry.changed.toMSecsSinceEpoch()) << qint8(form);
+        << entry.stamp.toBytes() << qint64(entry.changed.toMSecsSinceEpoch()) << entry.hiddenBytes << qint8(form);
     return fields;
 }
 
@@ -108,8 +108,9 @@ bool readFields(QByteArrayView bytes, JournalEntry &entry, TextForm &form)
     QByteArray stamp;
     qint64 changed = 0;
     qint8 textForm = 0;
-    in >> entry.path >> entry.caption >> encoding >> declared >> entry.bom >> stamp >> changed >> textForm;
-    if (in.status() != QDataStream::Ok || !in.atEnd() || !decodeEncoding(encoding, entry.encoding)
+    in >> entry.path >> entry.caption >> encoding >> declared >> entry.bom >> stamp >> changed >> entry.hiddenBytes
+        >> textForm;
+    if (in.status() != QDataStream::Ok || !in.atEnd() || entry.hiddenBytes < 0 || !decodeEncoding(encoding, entry.encoding)
         || !decodeEncoding(declared, entry.declared)
         || (textForm != qint8(TextForm::Utf8) && textForm != qint8(TextForm::Windows1251)))
         return false;

@@ -12,7 +12,8 @@
 //
 // The fields: path, caption (QString), encoding, declared (qint8, -1 for
 // none), bom (bool), stamp (QByteArray, FileStamp::toBytes), changed (qint64 ms
-// since the epoch, UTC), text form (qint8): 1 when the text is in Windows-1251
+// since the epoch, UTC), hidden bytes (qint64: what a save would cut of a file
+// read up to its NUL), text form (qint8): 1 when the text is in Windows-1251
 // with LF for U+2029 (where it holds nothing else), 0 when in UTF-8.
 namespace JournalFormat {
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -23,6 +24,7 @@ private slots:
     void restoredWindowSavesAsItWould_data();
     void restoredWindowSavesAsItWould();
     void untitledWindowStaysUntitled();
+    void fileReadUpToItsNulStillAsks();
     void copyLeftBesideIsTold();
 
 private:
@@ -87,6 +89,36 @@ void RecoveredWindowTest::restoredWindowSavesAsItWould()
     QCOMPARE(readBytes(page), saved);
     QCOMPARE(asked.size(), changedMeanwhile ? 1 : 0);
     QCOMPARE(form->isModified(), changedMeanwhile);
+}
+
+// Bound to a file it showed only up to a NUL, the window brought back still asks before a save cuts the rest.
+void RecoveredWindowTest::fileReadUpToItsNulStillAsks()
+{
+    const QByteArray bytes("<p>\r\n\0rest", 11);
+    const QString file = path(u"page.html"_s);
+    QVERIFY(writeBytes(file, bytes));
+    QString notice;
+    ModalScript loading;
+    loading.onMessageBox(readAndAccept(notice));
+    RUN_ANSWERED(form->LoadFile(file), loading);
+    ModalScript binding;
+    binding.onFileDialog([](QFileDialog *dialog) { QTest::keyClick(dialog->findChild<QLineEdit *>(u"fileNameEdit"_s), Qt::Key_Return); });
+    binding.onMessageBox([](QMessageBox *box) { answerBox(box, u"Esc"_s); });
+    RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), binding);
+    QCOMPARE(form->FilePath, file);
+    form->insertAsPaste(u"x"_s);
+
+    restartFromJournal();
+    QStringList asked;
+    ModalScript saving;
+    saving.onMessageBox([&asked](QMessageBox *box) {
+        asked << box->text();
+        answerBox(box, u"Esc"_s);
+    });
+    RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), saving);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].contains(u"прападуць 6 байтаў ад гэтага байта да канца файла"_s), qPrintable(asked[0]));
+    QCOMPARE(readBytes(file), bytes);
 }
 
 void RecoveredWindowTest::untitledWindowStaysUntitled()

@@ -131,6 +131,7 @@ void JournalTest::formatKeepsTheWindow()
     entry.bom = bom;
     if (declared >= 0)
         entry.declared = Encoding(declared);
+    entry.hiddenBytes = path.isEmpty() ? 0 : 5'000'000'000;
 
     const JournalFormat::Decoded decoded = JournalFormat::decode(JournalFormat::encode(entry));
     QCOMPARE(decoded.fault, Fault::None);
@@ -141,6 +142,7 @@ void JournalTest::formatKeepsTheWindow()
     QCOMPARE(decoded.entry.bom, bom);
     QCOMPARE(decoded.entry.declared, entry.declared);
     QCOMPARE(decoded.entry.changed, entry.changed);
+    QCOMPARE(decoded.entry.hiddenBytes, entry.hiddenBytes);
     QCOMPARE(decoded.entry.text, text);
 }
 
