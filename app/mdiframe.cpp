@@ -8,6 +8,7 @@
 #include "menumerge.h"
 #include "outergeometry.h"
 #include "programinfo.h"
+#include "recoveryjournal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,10 +18,50 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include "endsignals.h"
+#endif
+
+namespace {
+
+// Calls back once the window's next paint is done: the widgets of a window are painted
+// while it handles its update request.
+void afterNextPaint(QWidget *window, std::function<void()> then)
+{
+    class Watch : public QObject
+    {
+    public:
+        Watch(QWidget *window, std::function<void()> then)
+            : QObject(window)
+            , then(std::move(then))
+        {
+            window->installEventFilter(this);
+        }
+
+    private:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::UpdateRequest) {
+                watched->removeEventFilter(this);
+                QTimer::singleShot(0, parent(), std::move(then));
+                deleteLater();
+            }
+            return false;
+        }
+
+        std::function<void()> then;
+    };
+    new Watch(window, std::move(then));
+}
+
+}
 
 TFrameForm::TFrameForm(QWidget *parent)
     : QMainWindow(parent)
@@ -41,6 +82,17 @@ TFrameForm::TFrameForm(QWidget *parent)
     create(); // where the platform knows the frame before the window is shown, it is placed at once
     keepOuterGeometry(*this, outer);
 
+    recovery = std::make_unique<RecoveryJournal>(this);
+#ifdef Q_OS_UNIX
+    connect(new EndSignals(this), &EndSignals::received, this, [this](int signal) {
+        recovery->writeAllNow();
+        EndSignals::endAs(signal);
+    });
+#endif
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TFrameForm::commitSession);
+#endif
+
     // The first document is made once the frame is on screen and the event loop runs.
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -55,6 +107,13 @@ void TFrameForm::Timer1Timer()
 {
     Timer1->stop();
     New1Click();
+    // Once the first window is on screen, so that the start-up does not wait for the journals' folder.
+    afterNextPaint(this, [this] { offerLeftJournals(); });
+}
+
+void TFrameForm::offerLeftJournals()
+{
+    recovery->offerLeftJournals([this] { return createDocument(); });
 }
 
 TEditForm *TFrameForm::documentIn(const QMdiSubWindow *subWindow)
@@ -137,6 +196,8 @@ TEditForm *TFrameForm::createDocument()
     // After the drop has ended: loading runs an event loop of its own.
     connect(document, &TEditForm::filesDropped, this, &TFrameForm::openFiles, Qt::QueuedConnection);
 
+    recovery->watch(document);
+
     QMdiSubWindow *subWindow = ui->MdiArea->addSubWindow(document);
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
     subWindow->installEventFilter(this);
@@ -218,20 +279,42 @@ QList<QMdiSubWindow *> TFrameForm::subWindowsActiveFirst() const
     return subWindows;
 }
 
-void TFrameForm::closeEvent(QCloseEvent *event)
+bool TFrameForm::askModifiedWindows()
 {
-    // Unlike QMdiArea::closeAllSubWindows(), the first refusal ends the asking and nothing closes.
     const QList<QMdiSubWindow *> subWindows = subWindowsActiveFirst();
     for (QMdiSubWindow *subWindow : subWindows) {
         TEditForm *document = documentIn(subWindow);
         if (!document->isModified())
             continue;
         ui->MdiArea->setActiveSubWindow(subWindow);
-        if (!document->FormCloseQuery()) {
-            event->ignore();
-            return;
-        }
+        if (!document->FormCloseQuery())
+            return false;
     }
+    return true;
+}
+
+void TFrameForm::commitSession(QSessionManager &manager)
+{
+    // Whatever the user answers, or whether the session lets them answer at all.
+    recovery->writeAllNow();
+#ifndef QT_NO_SESSIONMANAGER
+    if (manager.allowsInteraction()) {
+        const bool agreed = askModifiedWindows();
+        manager.release();
+        if (!agreed)
+            manager.cancel();
+    }
+#endif
+}
+
+void TFrameForm::closeEvent(QCloseEvent *event)
+{
+    // Unlike QMdiArea::closeAllSubWindows(), the first refusal ends the asking and nothing closes.
+    if (!askModifiedWindows()) {
+        event->ignore();
+        return;
+    }
+    const QList<QMdiSubWindow *> subWindows = subWindowsActiveFirst();
     for (QMdiSubWindow *subWindow : subWindows) {
         documentIn(subWindow)->agreeToClose();
         subWindow->close();

@@ -6,6 +6,8 @@
 
 class OpenDialog;
 class QMdiSubWindow;
+class QSessionManager;
+class RecoveryJournal;
 class QTimer;
 class TEditForm;
 namespace Ui { class TFrameForm; }
@@ -43,6 +45,11 @@ private slots:
     void openFirstMenu();
 
 private:
+    // Asks each modified window, the active first, whether to save it; false at the first Cancel.
+    bool askModifiedWindows();
+    // The session ends (logout, shutdown): the journals are written, then the close question asked.
+    void commitSession(QSessionManager &manager);
+    void offerLeftJournals();
     static TEditForm *documentIn(const QMdiSubWindow *subWindow);
     // A new, empty document window, active and on screen.
     TEditForm *createDocument();
@@ -62,4 +69,5 @@ private:
     OpenDialog &ensureOpenFileDialog();
     OpenDialog *OpenFileDialog = nullptr;
     QList<QAction *> windowListEntries;
+    std::unique_ptr<RecoveryJournal> recovery;
 };

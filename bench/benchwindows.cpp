@@ -1,6 +1,7 @@
 #include "benchwindows.h"
 
 #include "mdiedit.h"
+#include "recoveryjournal.h"
 #include "sourceeditor.h"
 #include "textfile.h"
 
@@ -40,7 +41,9 @@ bool BenchWindow::placeCaret(int position)
 
 VeskorWindow::VeskorWindow()
     : documentWindow(std::make_unique<TEditForm>())
+    , journal(std::make_unique<RecoveryJournal>(documentWindow.get(), journalFolder.path()))
 {
+    journal->watch(documentWindow.get());
     watchPaints();
 }
 

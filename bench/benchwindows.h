@@ -3,12 +3,15 @@
 #include "probes.h"
 
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include <memory>
 
+class RecoveryJournal;
 class TEditForm;
 
-// A window on screen with the editor a case drives: Veskor's document window,
+// A window on screen with the editor a case drives: Veskor's document window
+// (with its recovery journal on, in a folder of its own),
 // or a bare QPlainTextEdit with Qt's defaults and the same font, standing for
 // what Qt alone does.
 class BenchWindow
@@ -49,6 +52,8 @@ public:
 
 private:
     std::unique_ptr<TEditForm> documentWindow;
+    QTemporaryDir journalFolder;
+    std::unique_ptr<RecoveryJournal> journal;
 };
 
 class BareWindow : public BenchWindow

@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
                            {"idle-longline-5mb", 0.05}, {"startup", 1.40}, {"memory-64mb", 0.70},
                            {"key-longline-16mb", 3}, {"load-longline-16mb", 1.5}, {"memory-longline-16mb", 1.5},
                            {"jump-longline-16mb", 20}, {"memory-jump-longline-16mb", 1.3}, {"appendline-longline-16mb", 3},
-                           {"write-replace-64mb", 1.20}, {"write-inplace-64mb", 2.0},
+                           {"write-replace-64mb", 1.20}, {"write-inplace-64mb", 2.0}, {"journal-64mb", 1.5},
                            {"buffer-load-64mb", PairReporter::noGoal}, {"buffer-key-64mb", PairReporter::noGoal},
                            {"buffer-jump-64mb", PairReporter::noGoal}, {"buffer-save-64mb", PairReporter::noGoal},
                            {"buffer-memory-64mb", PairReporter::noGoal},

@@ -1,9 +1,16 @@
 #include "bench.h"
 
+#include "benchwindows.h"
 #include "filewriter.h"
+#include "journalentry.h"
+#include "journalstore.h"
+#include "journalwriter.h"
+#include "mdiedit.h"
 
 #include <QFile>
+#include <QCoreApplication>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -48,6 +55,38 @@ void writeWithVeskor(benchmark::State &state, bool hardLinked)
     Bench::reportMedian(state, samples, "ms");
 }
 
+// One journal of a window that holds the document, as the journal's own thread writes it:
+// encoded, written to a new file, flushed and renamed over the last one.
+void writeJournal(benchmark::State &state)
+{
+    JournalEntry entry;
+    {
+        VeskorWindow window;
+        if (!check(state, window.show() && window.load(Bench::htmlFile(Bench::scale().megabytes(64))), "the document was not shown"))
+            return;
+        entry = window.form().journalEntry();
+    }
+    const QTemporaryDir folder;
+    JournalStore store(folder.path());
+    QString reason;
+    if (!check(state, store.open(reason), "no journal folder"))
+        return;
+    JournalWriter writer(store);
+    QObject::connect(&writer, &JournalWriter::failed, [&reason](const QString &, const QString &why) { reason = why; });
+    const QString name = store.newName();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        writer.write(name, entry);
+        writer.flush();
+        samples.push_back(Bench::milliseconds(Clock::now() - start));
+        QCoreApplication::processEvents(); // the failure comes queued from the writer's thread
+        if (!check(state, reason.isEmpty(), "the journal write failed"))
+            break;
+    }
+    Bench::reportMedian(state, samples, "ms");
+}
+
 // What Qt alone does: the bytes into a QSaveFile, committed.
 void writeWithQt(benchmark::State &state)
 {
@@ -71,4 +110,5 @@ void Bench::registerWriteCases()
 {
     registerCase("write-replace-64mb", 5, [](benchmark::State &state) { writeWithVeskor(state, false); }, writeWithQt);
     registerCase("write-inplace-64mb", 5, [](benchmark::State &state) { writeWithVeskor(state, true); }, writeWithQt);
+    registerCase("journal-64mb", 5, writeJournal, writeWithQt);
 }

@@ -34,6 +34,11 @@ public:
     // After the text was written as the target says.
     void afterSave(const Target &target);
 
+    // What the next save goes by besides the text: the file's encoding as last read or written
+    // (none for a new document), its byte-order mark and what the text declared then.
+    Target remembered() const { return {fileEncoding.value_or(PageEncoding::Encoding::Windows1251), fileBom, declaredInFile}; }
+    bool hasFileEncoding() const { return fileEncoding.has_value(); }
+
 private:
     std::optional<PageEncoding::Encoding> fileEncoding; // as last read or written
     bool fileBom = false;

@@ -8,6 +8,8 @@
 #include "filedialogs.h"
 #include "filestamp.h"
 #include "gotoline.h"
+#include "journalentry.h"
+#include "leftcopies.h"
 #include "preview.h"
 #include "programinfo.h"
 #include "replacequestion.h"
@@ -50,6 +52,11 @@ TEditForm::TEditForm(QWidget *parent)
     // The menus live in the layout, but they are shown only merged into the frame's menu bar.
     ui->MainMenu1->hide();
     connect(ui->Editor, &SourceEditor::filesDropped, this, &TEditForm::filesDropped);
+    connect(ui->Editor, &SourceEditor::textChanged, this, [this] {
+        lastEdited = QDateTime::currentDateTimeUtc();
+        emit edited();
+    });
+    connect(ui->Editor, &SourceEditor::modificationChanged, this, &TEditForm::modificationChanged);
 
     // A field's own Ctrl+C, Ctrl+V, Ctrl+K… would shadow the menu's shortcuts, which act on the editor.
     // Watched application-wide, so that fields a panel adds later are covered too.
@@ -136,6 +143,11 @@ void TEditForm::LoadFile(const QString &path)
         showError(this, read.error);
     if (!read.notice.isEmpty())
         showReadNotice(this, read.notice);
+    if (read.status != TextFile::ReadResult::Missing && read.status != TextFile::ReadResult::Failed) {
+        const QString copies = copiesLeftBesideNotice(path);
+        if (!copies.isEmpty())
+            showReadNotice(this, copies);
+    }
 }
 
 bool TEditForm::SaveFile()
@@ -247,6 +259,39 @@ void TEditForm::closeEvent(QCloseEvent *event)
     // A close from the window system still arrives while a file loads, and
     // deleting the window then would pull the editor from under the load.
     event->setAccepted(!loading && (closeAgreed || FormCloseQuery()));
+    if (event->isAccepted())
+        emit closed();
+}
+
+JournalEntry TEditForm::journalEntry() const
+{
+    JournalEntry entry;
+    entry.path = isUntitled() ? QString() : FilePath;
+    entry.caption = windowTitle();
+    if (encoding->hasFileEncoding()) {
+        const DocumentEncoding::Target remembered = encoding->remembered();
+        entry.encoding = remembered.encoding;
+        entry.bom = remembered.bom;
+        entry.declared = remembered.declared;
+    }
+    entry.stamp = *diskStamp;
+    entry.hiddenBytes = hiddenBytes;
+    entry.changed = lastEdited.isValid() ? lastEdited : QDateTime::currentDateTimeUtc();
+    entry.text = ui->Editor->rawText();
+    return entry;
+}
+
+void TEditForm::restore(const JournalEntry &entry)
+{
+    ui->Editor->loadText(entry.text);
+    if (!entry.isUntitled())
+        bindTo(entry.path);
+    if (entry.encoding)
+        encoding->afterRead(*entry.encoding, entry.bom, entry.declared);
+    *diskStamp = entry.stamp;
+    hiddenBytes = entry.hiddenBytes;
+    lastEdited = entry.changed;
+    ui->Editor->document()->setModified(true);
 }
 
 void TEditForm::contextMenuEvent(QContextMenuEvent *event)

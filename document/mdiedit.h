@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QWidget>
 
 #include <memory>
@@ -7,6 +8,7 @@
 class DocumentEncoding;
 class FileStamp;
 class Preview;
+struct JournalEntry;
 class SaveDialog;
 namespace Ui { class TEditForm; }
 
@@ -43,12 +45,21 @@ public:
     // The next close asks nothing: for a frame close that every window has already agreed to.
     void agreeToClose();
 
+    // What the recovery journal keeps of the window now, and the window brought back from it:
+    // modified, bound to its file as it was then, or untitled.
+    JournalEntry journalEntry() const;
+    void restore(const JournalEntry &entry);
+
 signals:
     void newRequested();
     void openRequested();
     void exitRequested();
     // Files dropped on the editor, for the frame to open as Open does.
     void filesDropped(const QStringList &paths);
+    // For the recovery journal: the text changed, was saved or loaded, the window closed.
+    void edited();
+    void modificationChanged(bool modified);
+    void closed();
 
 public slots:
     void AppendLine(const QString &line);
@@ -124,4 +135,6 @@ private:
     // Of that file, when it was read only up to its NUL: the bytes a save over it would lose.
     qint64 hiddenBytes = 0;
     std::unique_ptr<Preview> preview;
+    // When the text last changed, for the recovery journal: a window brought back keeps its journal's time.
+    QDateTime lastEdited;
 };

@@ -175,12 +175,11 @@ void SourceEditor::appendAsLastLine(const QString &line)
     const bool empty = document()->isEmpty();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
+    // One undo step of its own, so that what was there before stays within reach.
     beginEdit();
     LinePieces::insertText(cursor, empty || endsWithLineBreak() ? line + u'\n' : u'\n' + line);
     endEdit();
     cursor.movePosition(QTextCursor::End);
-    document()->clearUndoRedoStacks();
-    document()->setModified(true);
     setTextCursor(cursor);
 }
 

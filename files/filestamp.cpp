@@ -3,6 +3,7 @@
 #include "fileaccess.h"
 #include "textfile.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -21,14 +22,16 @@ namespace {
 constexpr qint64 timeStepsNs = qint64(3) * 1000 * 1000 * 1000;
 
 // A change is told by chance, not by an adversary, so Qt's own 64-bit hash does
-// (some six times faster here than the fastest of QCryptographicHash). It is
+// (some seven times faster here than the fastest of QCryptographicHash). It is
 // chained over whole blocks, so that bytes in memory and a file read in pieces
-// hash alike.
+// hash alike. Each block is hashed with the seed 0: with any other, Qt mixes in
+// a seed of the process, and a stamp kept in a journal would not match the
+// same file in the next program.
 constexpr qint64 hashBlock = 1 << 20;
 
 size_t chained(size_t hash, QByteArrayView block)
 {
-    return qHashBits(block.data(), size_t(block.size()), hash);
+    return qHashMulti(0, hash, qHashBits(block.data(), size_t(block.size()), 0));
 }
 
 }
@@ -186,4 +189,32 @@ bool FileStamp::contentChanged(const Status &now) const
         return hash != contentHash;
     // A file that can no longer be read cannot be confirmed: changed where its time is in doubt.
     return doubt;
+}
+
+QByteArray FileStamp::toBytes() const
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << path << quint8(status.kind) << status.link << status.device << status.inode << status.size
+        << status.modifiedNs << status.changedNs << bool(contentHash) << quint64(contentHash.value_or(0));
+    return bytes;
+}
+
+std::optional<FileStamp> FileStamp::fromBytes(const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    FileStamp stamp;
+    quint8 kind = 0;
+    bool hashed = false;
+    quint64 hash = 0;
+    in >> stamp.path >> kind >> stamp.status.link >> stamp.status.device >> stamp.status.inode >> stamp.status.size
+        >> stamp.status.modifiedNs >> stamp.status.changedNs >> hashed >> hash;
+    if (in.status() != QDataStream::Ok || !in.atEnd() || kind > quint8(Kind::Other))
+        return std::nullopt;
+    stamp.status.kind = Kind(kind);
+    if (hashed)
+        stamp.contentHash = size_t(hash);
+    return stamp;
 }

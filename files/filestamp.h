@@ -38,6 +38,10 @@ public:
     // Whether the name is a symbolic link now where it was none: the question says where it leads.
     bool becameLink() const;
 
+    // The stamp as bytes and back, for a record that outlives the program; none for bytes that are no stamp.
+    QByteArray toBytes() const;
+    static std::optional<FileStamp> fromBytes(const QByteArray &bytes);
+
 private:
     enum class Kind { Unknown, Absent, File, Other };
     struct Status

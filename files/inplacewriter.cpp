@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,6 +80,15 @@ Copy copyOldBytes(const QString &target, int fd, qint64 size)
     return copy;
 }
 
+bool isCopyName(const QByteArray &name, const QByteArray &stem)
+{
+    constexpr qsizetype randomLetters = 6;
+    if (name.size() != stem.size() + randomLetters || !name.startsWith(stem))
+        return false;
+    const QByteArrayView letters = QByteArrayView(name).sliced(stem.size());
+    return std::all_of(letters.begin(), letters.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 bool putBack(int fd, const Copy &copy, qint64 size)
 {
     return PosixIo::copyAll(copy.fd.get(), fd, size) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
@@ -125,4 +136,18 @@ FileWriter::Result InPlaceWriter::write(const QString &shownPath, const QString 
         : QStringLiteral(" Ранейшы змест вярнуць у файл не ўдалося: ён захоўваецца ў «%1».").arg(copyPath);
     result.error = writeError(shownPath, reason) + after;
     return result;
+}
+
+QStringList InPlaceWriter::copiesLeftBeside(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    const QByteArray stem = copyStem(info.fileName(), PosixIo::nameMax(folder));
+    QStringList copies;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &name : names) {
+        if (isCopyName(QFile::encodeName(name), stem))
+            copies << QDir(folder).filePath(name);
+    }
+    return copies;
 }

@@ -17,7 +17,7 @@ veskor_install() {
 }
 
 VESKOR_BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev libgl-dev
-                       libacl1-dev libattr1-dev
+                       libacl1-dev libattr1-dev zlib1g-dev
                        fonts-liberation2 fonts-dejavu-core)
 
 # Each script has a build tree of its own, so that one never rebuilds another's with other options.

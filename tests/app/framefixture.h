@@ -8,7 +8,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
+
+// Each test program keeps its recovery journals in a folder of its own that goes with it, so that
+// no frame offers another test's journals at its start.
+inline QTemporaryDir journalHome;
+inline const bool journalsApart = qputenv("XDG_STATE_HOME", QFile::encodeName(journalHome.path()));
 
 inline QMdiArea *mdiAreaOf(const TFrameForm &frame)
 {

@@ -44,6 +44,7 @@ private slots:
     void clear_data();
     void clear();
     void undoAndRedo();
+    void clearThenAppendLineKeepsThePageInReach();
 
 private:
     SourceEditor *editor() const { return form->editor(); }
@@ -428,6 +429,20 @@ void EditCommandsTest::undoAndRedo()
         QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(editor()->rawText(), before);
     }
+}
+
+void EditCommandsTest::clearThenAppendLineKeepsThePageInReach()
+{
+    editor()->loadText(u"<p>\nтэкст\n"_s);
+    const QString page = editor()->rawText();
+    action(u"Clear2"_s)->trigger();
+    form->AppendLine(u"<html>"_s);
+    QCOMPARE(editor()->rawText(), u"<html>\u2029"_s);
+
+    editor()->undo();
+    QCOMPARE(editor()->rawText(), QString());
+    editor()->undo();
+    QCOMPARE(editor()->rawText(), page);
 }
 
 QTEST_MAIN(EditCommandsTest)

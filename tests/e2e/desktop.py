@@ -108,7 +108,9 @@ def outer(executable, timeout):
     runtime = os.path.join(scratch, "runtime")
     os.mkdir(runtime, 0o700)
     env = {k: v for k, v in os.environ.items() if not k.startswith(("DBUS_", "AT_SPI"))}
-    env.update({INNER: "1", "XDG_RUNTIME_DIR": runtime, "VESKOR_E2E_SCRATCH": scratch})
+    state = os.path.join(scratch, "state")  # the program's recovery journals, apart from the user's
+    os.mkdir(state, 0o700)
+    env.update({INNER: "1", "XDG_RUNTIME_DIR": runtime, "XDG_STATE_HOME": state, "VESKOR_E2E_SCRATCH": scratch})
     server = session = None
     try:
         with open(os.path.join(scratch, "xvfb.log"), "w") as log:
@@ -239,7 +241,7 @@ def start_window_manager():
 def x_window(pid, caption):
     """The program's X window with that caption, as the window manager names it."""
     def probe():
-        windows = xdotool("search", "--onlyvisible", "--pid", str(pid), "--name", ".").split()
+        windows = xdotool("search", "--all", "--onlyvisible", "--pid", str(pid), "--name", ".").split()
         return next((w for w in windows if xdotool("getwindowname", w).strip() == caption), None)
     return wait_for(f"an X window {caption!r}", probe)
 

@@ -48,7 +48,8 @@ class Veskor:
 
         The keys reach the window under the pointer anyway, but only the active window's shortcuts work."""
         title = re.escape(self.frame.name)
-        window = xdotool("search", "--sync", "--onlyvisible", "--pid", str(self.process.pid),
+        # --all: without it xdotool takes a window that meets any one condition, another program's frame too.
+        window = xdotool("search", "--all", "--sync", "--onlyvisible", "--pid", str(self.process.pid),
                          "--name", f"^{title}$").split()[0]
         xdotool("windowfocus", "--sync", window)
         wait_for("the frame to be active", lambda: self.has(self.frame, self.at.STATE_ACTIVE), timeout)

@@ -90,6 +90,7 @@ void EditorTest::appendLine()
     QVERIFY(editor()->document()->isUndoAvailable());
     editor()->selectCharacter(0, selected);
     editor()->document()->setModified(false);
+    const QString before = text();
 
     emit strips()->appendLineRequested(u"<html>"_s);
 
@@ -97,7 +98,10 @@ void EditorTest::appendLine()
     QCOMPARE(editor()->textCursor().position(), editor()->document()->characterCount() - 1);
     QVERIFY(!editor()->textCursor().hasSelection());
     QVERIFY(form->isModified());
-    QVERIFY(!editor()->document()->isUndoAvailable());
+
+    // One step of its own: the typing before it stays.
+    editor()->undo();
+    QCOMPARE(text(), before);
 }
 
 void EditorTest::pasteStyleInsertion_data()

@@ -12,6 +12,10 @@ if [ -z "${VESKOR_IN_XVFB:-}" ]; then
     VESKOR_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM
+# The journals the program writes at its SIGTERM below must not be offered at another test's start.
+XDG_STATE_HOME=$(mktemp -d)
+export XDG_STATE_HOME
+trap 'rm -rf "$XDG_STATE_HOME"' EXIT
 
 fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
 clipboard() { xclip -selection clipboard -o 2>/dev/null; }
