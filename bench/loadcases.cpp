@@ -107,7 +107,9 @@ void firstScreenOfVeskor(benchmark::State &state)
     Bench::reportMedian(state, samples, "ms");
 }
 
-void firstScreenOfBare(benchmark::State &state)
+// The bare editor shows the big file's text; each sample is what measure tells of the showing.
+template<class Measure>
+void bareShowsBigText(benchmark::State &state, Measure measure)
 {
     const QString text = readDocument(Bench::htmlFile(Bench::scale().megabytes(64)));
     std::vector<double> samples;
@@ -115,32 +117,32 @@ void firstScreenOfBare(benchmark::State &state)
         BareWindow window;
         if (!check(state, window.show(), "the window was not shown"))
             break;
-        QElapsedTimer clock;
-        clock.start();
-        const bool painted = window.showText(text);
-        samples.push_back(Bench::milliseconds(std::chrono::nanoseconds(clock.nsecsElapsed())));
+        bool painted = false;
+        samples.push_back(measure([&] { painted = window.showText(text); }));
         if (!check(state, painted, "no paint after the text"))
             break;
     }
     Bench::reportMedian(state, samples, "ms");
 }
 
+void firstScreenOfBare(benchmark::State &state)
+{
+    bareShowsBigText(state, [](const auto &show) {
+        QElapsedTimer clock;
+        clock.start();
+        show();
+        return Bench::milliseconds(std::chrono::nanoseconds(clock.nsecsElapsed()));
+    });
+}
+
 void longestGapOfBare(benchmark::State &state)
 {
-    const QString text = readDocument(Bench::htmlFile(Bench::scale().megabytes(64)));
-    std::vector<double> samples;
-    for (auto _ : state) {
-        BareWindow window;
-        if (!check(state, window.show(), "the window was not shown"))
-            break;
+    bareShowsBigText(state, [](const auto &show) {
         Probes::LoopGapMeter meter;
         meter.start();
-        const bool painted = window.showText(text);
-        samples.push_back(Bench::milliseconds(meter.stop()));
-        if (!check(state, painted, "no paint after the load"))
-            break;
-    }
-    Bench::reportMedian(state, samples, "ms");
+        show();
+        return Bench::milliseconds(meter.stop());
+    });
 }
 
 }

@@ -137,6 +137,20 @@ QTextBlock lineEnd(QTextBlock block)
     return block;
 }
 
+QTextBlock pieceBefore(QTextBlock block, int pieces)
+{
+    while (pieces-- > 0 && continuesLine(block))
+        block = block.previous();
+    return block;
+}
+
+QTextBlock pieceAfter(QTextBlock block, int pieces)
+{
+    while (pieces-- > 0 && continuedByNext(block))
+        block = block.next();
+    return block;
+}
+
 QList<int> seams(const QString &text)
 {
     QList<int> at;

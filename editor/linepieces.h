@@ -29,6 +29,9 @@ bool isPiece(const QTextBlock &block);
 QTextBlock lineStart(QTextBlock block);
 // The last block of the line the block is part of.
 QTextBlock lineEnd(QTextBlock block);
+// The piece so many pieces before or after the block in its line, or the line's first or last.
+QTextBlock pieceBefore(QTextBlock block, int pieces);
+QTextBlock pieceAfter(QTextBlock block, int pieces);
 
 // Where the seams of a block's text go (where its pieces after the first
 // begin): at a break opportunity after a space where there is one, else

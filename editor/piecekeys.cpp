@@ -54,20 +54,6 @@ bool isWordMove(const QKeyEvent *event)
 
 namespace {
 
-QTextBlock back(QTextBlock block, int pieces)
-{
-    while (pieces-- > 0 && LinePieces::continuesLine(block))
-        block = block.previous();
-    return block;
-}
-
-QTextBlock forward(QTextBlock block, int pieces)
-{
-    while (pieces-- > 0 && LinePieces::continuedByNext(block))
-        block = block.next();
-    return block;
-}
-
 // The document position of a position in the text of the pieces from first on.
 int documentPositionFrom(QTextBlock block, int textPosition)
 {
@@ -85,8 +71,8 @@ int wordTarget(const QTextCursor &cursor, QTextCursor::MoveOperation operation)
     QTextBlock first = cursor.block();
     QTextBlock last = first;
     for (int reach = 1;; reach *= 2) {
-        first = back(first, reach);
-        last = forward(last, reach);
+        first = LinePieces::pieceBefore(first, reach);
+        last = LinePieces::pieceAfter(last, reach);
         const int end = last.position() + last.length() - 1;
         const QString text = LinePieces::text(document, first.position(), end);
         QTextDocument scratch;

@@ -19,20 +19,6 @@ int endOf(const QTextBlock &block)
     return block.position() + block.length() - 1;
 }
 
-QTextBlock back(QTextBlock block, int pieces)
-{
-    while (pieces-- > 0 && LinePieces::continuesLine(block))
-        block = block.previous();
-    return block;
-}
-
-QTextBlock forward(QTextBlock block, int pieces)
-{
-    while (pieces-- > 0 && LinePieces::continuedByNext(block))
-        block = block.next();
-    return block;
-}
-
 // Characters, words and sentences never cross a line. In a line of pieces Qt
 // finds them in a scratch block holding the pieces around the position as
 // one, taking twice as many on a side until the answer ends inside them: a
@@ -49,8 +35,8 @@ Range withinLine(const QTextDocument &document, int position, qsizetype textPosi
         const qsizetype seams = position - textPosition;
         return {found.first - seams, found.second - seams};
     }
-    QTextBlock first = back(block, 1);
-    QTextBlock last = forward(block, 1);
+    QTextBlock first = LinePieces::pieceBefore(block, 1);
+    QTextBlock last = LinePieces::pieceAfter(block, 1);
     for (int reach = 2;; reach *= 2) {
         const qsizetype start = LinePieces::textPosition(document, first.position());
         const QString text = LinePieces::text(document, first.position(), endOf(last));
@@ -67,9 +53,9 @@ Range withinLine(const QTextDocument &document, int position, qsizetype textPosi
         if (!cutBefore && !cutAfter)
             return {start + found.first, start + found.second};
         if (cutBefore)
-            first = back(first, reach);
+            first = LinePieces::pieceBefore(first, reach);
         if (cutAfter)
-            last = forward(last, reach);
+            last = LinePieces::pieceAfter(last, reach);
     }
 }
 
