@@ -141,6 +141,7 @@ void SourceEditor::adoptDocument(std::unique_ptr<QTextDocument> document)
     connect(htmlColours, &HtmlColours::changedBelow, viewport(), qOverload<>(&QWidget::update));
     watch(document.get());
     setDocument(document.release());
+    EditorAccessible::documentAdopted(this);
     layout->countRows();
     // After Qt's own sizing, which is connected first.
     connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, &SourceEditor::mendScrollRange);
