@@ -421,7 +421,8 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
     const int position = textCursor().position();
     beginEdit();
     QTextCursor cursor = textCursor();
-    if (upDownAt != cursor.position() || !PieceKeys::isVerticalMove(event))
+    const bool pageInPieces = PieceKeys::isPageMove(event) && LinePieces::isPiece(cursor.block());
+    if (upDownAt != cursor.position() || !(PieceKeys::isVerticalMove(event) || pageInPieces))
         upDownX = -1;
     if (!isReadOnly() && event->matches(QKeySequence::InsertParagraphSeparator)) {
         // The break the user types is the text's own, even inside a piece of a long line.
@@ -437,6 +438,18 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         if (cursor.hasSelection() && !PieceKeys::isWordMove(event))
             LinePieces::removeSelectedText(cursor);
         setTextCursor(cursor);
+    } else if (pageInPieces) {
+        // Qt pages by rows but finds the column in the caret's block, which a
+        // row of pieces does not start: the row is Qt's, the column the one kept.
+        if (upDownX < 0)
+            upDownX = Rows::xOf(pieceLayout(), cursor.position());
+        QPlainTextEdit::keyPressEvent(event);
+        QTextCursor paged = textCursor();
+        const Rows::Part row = Rows::partAt(pieceLayout(), paged.position());
+        paged.setPosition(Rows::positionAt(pieceLayout(), row, upDownX),
+                          event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        setTextCursor(paged);
+        upDownAt = paged.position();
     } else {
         PieceKeys::stepOverSeam(cursor, event);
         if (cursor != textCursor())

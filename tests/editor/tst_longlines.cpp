@@ -611,6 +611,16 @@ void LongLinesTest::likePlainEditor_data()
 
     QTest::newRow("Down after a click, a column kept from before")
         << longLine << QStringList{u"caret 20"_s, u"key Down"_s, u"click 300"_s, u"key Down"_s};
+    // Page Up and Down keep the caret's column as a plain editor does, over rows of several pieces.
+    QTest::newRow("Page Down in a long line") << longLine << QStringList{u"caret 37"_s, u"key PgDown"_s};
+    QTest::newRow("Page Down twice, then Page Up") << longLine << QStringList{u"caret 37"_s, u"key PgDown"_s, u"key PgDown"_s, u"key PgUp"_s};
+    QTest::newRow("Page Up near the end of a long line") << longLine << QStringList{u"caret 9990"_s, u"key PgUp"_s};
+    QTest::newRow("Page Down from a seam") << longLine << QStringList{u"caret s1"_s, u"key PgDown"_s};
+    QTest::newRow("Down, then Page Down, a column kept") << longLine << QStringList{u"caret 37"_s, u"key Down"_s, u"key PgDown"_s, u"key Up"_s};
+    QTest::newRow("Page Up from the last seam") << longLine << QStringList{u"caret s9"_s, u"key PgUp"_s};
+    QTest::newRow("Shift+Page Down from a seam") << longLine << QStringList{u"caret s1"_s, u"key Shift+PgDown"_s};
+    QTest::newRow("Page Down, then Down, a column kept") << longLine << QStringList{u"caret 37"_s, u"key PgDown"_s, u"key Down"_s};
+    QTest::newRow("Page Down in base64") << base64 << QStringList{u"caret 23"_s, u"key PgDown"_s, u"key PgDown"_s};
     QTest::newRow("a click soon after a double click elsewhere")
         << longLine << QStringList{u"dclick 40"_s, u"click 400"_s};
     QTest::newRow("triple click on a long first line")
