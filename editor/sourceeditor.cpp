@@ -639,9 +639,19 @@ void SourceEditor::mendScrollRange()
     mendingRange = true;
     if (maximum != verticalScrollBar()->maximum())
         verticalScrollBar()->setRange(0, maximum);
+    // A page is the rows that fill the view, as Qt counts them; from rows not yet laid out Qt
+    // counts none, and a wheel, which moves no further than a page, would not move at all.
+    verticalScrollBar()->setPageStep(fromBottom);
     if (scrolledToEnd)
         verticalScrollBar()->setValue(maximum);
     mendingRange = false;
+}
+
+void SourceEditor::wheelEvent(QWheelEvent *event)
+{
+    // Qt sets the page anew as it sizes the scroll bar, from its own count.
+    mendScrollRange();
+    QPlainTextEdit::wheelEvent(event);
 }
 
 void SourceEditor::resizeEvent(QResizeEvent *event)

@@ -710,14 +710,15 @@ void LongLinesTest::likePlainEditor()
 void LongLinesTest::farMoveShowsCaret_data()
 {
     QTest::addColumn<QString>("move");
-    for (const char *move : {"Ctrl+End", "Ctrl+End, a letter", "setTextCursor", "scroll bar to the end", "scroll bar clicks"})
+    for (const char *move : {"Ctrl+End", "Ctrl+End, a letter", "setTextCursor", "scroll bar to the end", "scroll bar clicks", "wheel"})
         QTest::newRow(move) << QString::fromLatin1(move);
 }
 
 void LongLinesTest::farMoveShowsCaret()
 {
     QFETCH(QString, move);
-    editor()->loadText(u"<p>\n"_s + lineOf(300000));
+    // The wheel over a page of more than a megabyte: its notches, a few rows each, must not stop short.
+    editor()->loadText(u"<p>\n"_s + lineOf(move == u"wheel" ? 1100000 : 300000));
     QTRY_VERIFY(document()->firstBlock().layout()->lineCount() > 0);
     QScrollBar &bar = *editor()->verticalScrollBar();
     if (move.startsWith(u"Ctrl+End")) {
@@ -730,6 +731,17 @@ void LongLinesTest::farMoveShowsCaret()
         editor()->setTextCursor(cursor);
     } else if (move == u"scroll bar to the end") {
         bar.triggerAction(QAbstractSlider::SliderToMaximum);
+    } else if (move == u"wheel") {
+        // A notch of a mouse wheel at a time, as many as the rows take; each one moves the view.
+        const QPointF at = editor()->viewport()->rect().center();
+        for (int notches = 0; bar.value() < bar.maximum() && notches < 100000; ++notches) {
+            const int before = bar.value();
+            QWheelEvent wheel(at, editor()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(editor()->viewport(), &wheel);
+            QCoreApplication::processEvents();
+            QVERIFY2(bar.value() > before, qPrintable(u"notch %1 left the view at %2 of %3"_s.arg(notches).arg(before).arg(bar.maximum())));
+        }
     } else {
         // Clicks below the slider, a page each, as many as the rows take.
         for (int clicks = 0; bar.value() < bar.maximum() && clicks < 10000; ++clicks) {
