@@ -6,6 +6,7 @@
 #include "textboundaries.h"
 
 #include <QScrollBar>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,6 +15,28 @@
 #include <algorithm>
 
 namespace {
+
+QAccessible::UpdateHandler nextHandler = nullptr;
+
+QSet<EditorAccessible *> &instances()
+{
+    static QSet<EditorAccessible *> all;
+    return all;
+}
+
+class Activation : public QAccessible::ActivationObserver
+{
+public:
+    explicit Activation(void (*measureAll)()) : measureAll(measureAll) {}
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active)
+            measureAll();
+    }
+
+private:
+    void (*measureAll)();
+};
 
 QAccessibleInterface *editorInterface(const QString &className, QObject *object)
 {
@@ -40,15 +63,120 @@ QString asPlainText(QString text)
 EditorAccessible::EditorAccessible(SourceEditor *editor)
     : QAccessibleWidget(editor, QAccessible::EditableText)
 {
+    measure();
+    instances().insert(this);
+}
+
+EditorAccessible::~EditorAccessible()
+{
+    instances().remove(this);
+}
+
+void EditorAccessible::measure()
+{
+    toldDocument = &document();
+    toldLength = characterCount();
 }
 
 void EditorAccessible::installFactory()
 {
     static const bool installed = [] {
         QAccessible::installFactory(editorInterface);
+        nextHandler = QAccessible::installUpdateHandler(sendInTextPositions);
+        static Activation activation([] {
+            for (EditorAccessible *accessible : std::as_const(instances()))
+                accessible->measure();
+        });
+        QAccessible::installActivationObserver(&activation);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void EditorAccessible::documentAdopted(SourceEditor *editor)
+{
+    for (EditorAccessible *accessible : std::as_const(instances()))
+        if (accessible->editor() == editor)
+            accessible->measure();
+}
+
+void EditorAccessible::sendInTextPositions(QAccessibleEvent *event)
+{
+    std::unique_ptr<QAccessibleEvent> translated;
+    switch (event->type()) {
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+        if (auto *editor = dynamic_cast<EditorAccessible *>(event->accessibleInterface())) {
+            translated = editor->inTextPositions(event);
+            if (!translated)
+                return;
+            event = translated.get();
+        }
+        break;
+    default:
+        break;
+    }
+    if (nextHandler) {
+        nextHandler(event);
+        return;
+    }
+    // Without a handler of its own Qt gives the event to the platform's bridge.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(sendInTextPositions);
+}
+
+std::unique_ptr<QAccessibleEvent> EditorAccessible::inTextPositions(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::TextSelectionChanged) {
+        const auto *selection = static_cast<QAccessibleTextSelectionEvent *>(event);
+        const int start = selection->selectionStart() < 0 ? -1 : textPosition(selection->selectionStart());
+        const int end = selection->selectionEnd() < 0 ? -1 : textPosition(selection->selectionEnd());
+        auto translated = std::make_unique<QAccessibleTextSelectionEvent>(this, start, end);
+        translated->setCursorPosition(textPosition(selection->cursorPosition()));
+        return translated;
+    }
+    if (event->type() == QAccessible::TextCaretMoved) {
+        const int caret = static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition();
+        return std::make_unique<QAccessibleTextCursorEvent>(this, textPosition(caret));
+    }
+    // The document has changed at from: its text there now is known, and the
+    // old text's length from the length before and after.
+    const auto *change = static_cast<QAccessibleTextCursorEvent *>(event);
+    int from = 0, added = 0;
+    if (event->type() == QAccessible::TextInserted) {
+        const auto *insertion = static_cast<const QAccessibleTextInsertEvent *>(change);
+        from = insertion->changePosition();
+        added = int(insertion->textInserted().size());
+    } else if (event->type() == QAccessible::TextUpdated) {
+        const auto *update = static_cast<const QAccessibleTextUpdateEvent *>(change);
+        from = update->changePosition();
+        added = int(update->textInserted().size());
+    } else {
+        from = static_cast<const QAccessibleTextRemoveEvent *>(change)->changePosition();
+    }
+    const int length = characterCount();
+    const int documentEnd = document().characterCount() - 1;
+    // Line breaks as Qt tells them.
+    QString inserted = LinePieces::text(document(), qBound(0, from, documentEnd), qBound(0, from + added, documentEnd));
+    inserted.replace(u'\n', QChar::ParagraphSeparator);
+    // A document Qt's editor was given anew: nothing is known of the old one's length.
+    const int removed = toldDocument == &document() ? toldLength - length + int(inserted.size()) : 0;
+    toldDocument = &document();
+    toldLength = length;
+    const int position = textPosition(qBound(0, from, documentEnd));
+    // As Qt does, the removed text is told by its length only.
+    const QString removedText(qMax(0, removed), u' ');
+    if (removed <= 0 && inserted.isEmpty())
+        return nullptr;
+    if (removed <= 0)
+        return std::make_unique<QAccessibleTextInsertEvent>(this, position, inserted);
+    if (inserted.isEmpty())
+        return std::make_unique<QAccessibleTextRemoveEvent>(this, position, removedText);
+    return std::make_unique<QAccessibleTextUpdateEvent>(this, position, removedText, inserted);
 }
 
 SourceEditor *EditorAccessible::editor() const

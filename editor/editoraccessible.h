@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 
+#include <memory>
+
 class QTextCursor;
 class QTextDocument;
 class SourceEditor;
@@ -16,9 +18,14 @@ class EditorAccessible : public QAccessibleWidget,
 {
 public:
     explicit EditorAccessible(SourceEditor *editor);
+    ~EditorAccessible() override;
 
-    // Makes Qt ask this class for every SourceEditor; once per process, however often called.
+    // Makes Qt ask this class for every SourceEditor, and tell screen readers of
+    // its changes, caret and selection in positions of the text; once per
+    // process, however often called.
     static void installFactory();
+    // Screen readers are told of the changes to the editor's new document from its length now.
+    static void documentAdopted(SourceEditor *editor);
 
     QString text(QAccessible::Text type) const override;
     void setText(QAccessible::Text type, const QString &text) override;
@@ -53,6 +60,12 @@ public:
     void replaceText(int startOffset, int endOffset, const QString &text) override;
 
 private:
+    static void sendInTextPositions(QAccessibleEvent *event);
+    // Changes are heard only while accessibility is active: the length is taken anew when it becomes so.
+    void measure();
+    // Qt's event, which counts seams, as a screen reader must get it; null when the text did not change.
+    std::unique_ptr<QAccessibleEvent> inTextPositions(QAccessibleEvent *event);
+
     SourceEditor *editor() const;
     const QTextDocument &document() const;
     bool inText(int offset) const;
@@ -60,4 +73,9 @@ private:
     int textPosition(int documentPosition) const;
     QTextCursor cursorFor(int startOffset, int endOffset) const;
     QString textAround(int offset, QAccessible::TextBoundaryType type, int *startOffset, int *endOffset) const;
+
+    // The length of the text as screen readers were last told of it: Qt tells
+    // how many characters a change removed, seams included, once they are gone.
+    const QTextDocument *toldDocument = nullptr;
+    int toldLength = 0;
 };

@@ -135,6 +135,12 @@ bool isVerticalMove(const QKeyEvent *event)
     return matchesAny(event, {K::MoveToPreviousLine, K::SelectPreviousLine, K::MoveToNextLine, K::SelectNextLine});
 }
 
+bool isPageMove(const QKeyEvent *event)
+{
+    using K = QKeySequence;
+    return matchesAny(event, {K::MoveToPreviousPage, K::SelectPreviousPage, K::MoveToNextPage, K::SelectNextPage});
+}
+
 bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEvent *event, qreal &upDownX)
 {
     using K = QKeySequence;

@@ -19,6 +19,8 @@ void stepOverSeam(QTextCursor &cursor, const QKeyEvent *event);
 // A run of Up and Down keeps to the x where it started, given in and out (negative: not yet known).
 bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEvent *event, qreal &upDownX);
 bool isVerticalMove(const QKeyEvent *event);
+// Page Up or Page Down, with Shift or without.
+bool isPageMove(const QKeyEvent *event);
 
 // Ctrl+Left, Ctrl+Right and the word deletes in a piece, where a word may go
 // on past a seam: the cursor moved as in the line held whole, or for a delete

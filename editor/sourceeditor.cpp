@@ -141,6 +141,7 @@ void SourceEditor::adoptDocument(std::unique_ptr<QTextDocument> document)
     connect(htmlColours, &HtmlColours::changedBelow, viewport(), qOverload<>(&QWidget::update));
     watch(document.get());
     setDocument(document.release());
+    EditorAccessible::documentAdopted(this);
     layout->countRows();
     // After Qt's own sizing, which is connected first.
     connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, &SourceEditor::mendScrollRange);
@@ -419,7 +420,8 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
     const int position = textCursor().position();
     beginEdit();
     QTextCursor cursor = textCursor();
-    if (upDownAt != cursor.position() || !PieceKeys::isVerticalMove(event))
+    const bool pageInPieces = PieceKeys::isPageMove(event) && LinePieces::isPiece(cursor.block());
+    if (upDownAt != cursor.position() || !(PieceKeys::isVerticalMove(event) || pageInPieces))
         upDownX = -1;
     if (!isReadOnly() && event->matches(QKeySequence::InsertParagraphSeparator)) {
         // The break the user types is the text's own, even inside a piece of a long line.
@@ -435,6 +437,18 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         if (cursor.hasSelection() && !PieceKeys::isWordMove(event))
             LinePieces::removeSelectedText(cursor);
         setTextCursor(cursor);
+    } else if (pageInPieces) {
+        // Qt pages by rows but finds the column in the caret's block, which a
+        // row of pieces does not start: the row is Qt's, the column the one kept.
+        if (upDownX < 0)
+            upDownX = Rows::xOf(pieceLayout(), cursor.position());
+        QPlainTextEdit::keyPressEvent(event);
+        QTextCursor paged = textCursor();
+        const Rows::Part row = Rows::partAt(pieceLayout(), paged.position());
+        paged.setPosition(Rows::positionAt(pieceLayout(), row, upDownX),
+                          event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        setTextCursor(paged);
+        upDownAt = paged.position();
     } else {
         PieceKeys::stepOverSeam(cursor, event);
         if (cursor != textCursor())
@@ -624,9 +638,19 @@ void SourceEditor::mendScrollRange()
     mendingRange = true;
     if (maximum != verticalScrollBar()->maximum())
         verticalScrollBar()->setRange(0, maximum);
+    // A page is the rows that fill the view, as Qt counts them; from rows not yet laid out Qt
+    // counts none, and a wheel, which moves no further than a page, would not move at all.
+    verticalScrollBar()->setPageStep(fromBottom);
     if (scrolledToEnd)
         verticalScrollBar()->setValue(maximum);
     mendingRange = false;
+}
+
+void SourceEditor::wheelEvent(QWheelEvent *event)
+{
+    // Qt sets the page anew as it sizes the scroll bar, from its own count.
+    mendScrollRange();
+    QPlainTextEdit::wheelEvent(event);
 }
 
 void SourceEditor::resizeEvent(QResizeEvent *event)

@@ -9,6 +9,9 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QtTest>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <memory>
 
@@ -21,6 +24,7 @@ class EditorAccessibleTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -31,6 +35,8 @@ private slots:
     void editsAtAPieceBoundary_data();
     void editsAtAPieceBoundary();
     void scrollsToASubstringInALaterPiece();
+    void changesAreToldInTextPositions_data();
+    void changesAreToldInTextPositions();
 
 private:
     // The lines before, a line that wraps to several rows, and a line after, in ordinary blocks.
@@ -75,6 +81,60 @@ QString rectInView(const QRect &rect, const QWidget *viewport)
         .arg(rect.height());
 }
 
+}
+
+namespace {
+
+// What screen readers were told of the widget watched, one event a line.
+QObject *watched = nullptr;
+QStringList told;
+
+void noteTextEvent(QAccessibleEvent *event)
+{
+    if (!watched || event->object() != watched)
+        return;
+    switch (event->type()) {
+    case QAccessible::TextCaretMoved:
+        told << u"caret %1"_s.arg(static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition());
+        break;
+    case QAccessible::TextSelectionChanged: {
+        const auto *selection = static_cast<QAccessibleTextSelectionEvent *>(event);
+        told << u"selection %1-%2"_s.arg(selection->selectionStart()).arg(selection->selectionEnd());
+        break;
+    }
+    case QAccessible::TextInserted: {
+        const auto *insertion = static_cast<QAccessibleTextInsertEvent *>(event);
+        told << u"insert %1 \"%2\""_s.arg(insertion->changePosition()).arg(insertion->textInserted());
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        const auto *removal = static_cast<QAccessibleTextRemoveEvent *>(event);
+        told << u"remove %1 %2"_s.arg(removal->changePosition()).arg(removal->textRemoved().size());
+        break;
+    }
+    case QAccessible::TextUpdated: {
+        const auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
+        told << u"update %1 %2 \"%3\""_s.arg(update->changePosition())
+                    .arg(update->textRemoved().size())
+                    .arg(update->textInserted());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void setAccessibilityActive(bool active)
+{
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(active);
+}
+
+}
+
+void EditorAccessibleTest::initTestCase()
+{
+    // Before the first editor: it passes what it has put in text positions on to this handler.
+    QAccessible::installUpdateHandler(noteTextEvent);
 }
 
 void EditorAccessibleTest::init()
@@ -324,6 +384,99 @@ void EditorAccessibleTest::scrollsToASubstringInALaterPiece()
     const QRect rect = text()->characterRect(offset);
     QVERIFY(view.contains(rect));
     QCOMPARE(text()->offsetAtPoint(rect.center()), offset);
+}
+
+void EditorAccessibleTest::changesAreToldInTextPositions_data()
+{
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("keys");
+
+    QTest::newRow("typing right after a cut") << 0 << 0 << u"ab"_s;
+    QTest::newRow("typing in a later piece") << 3 << 0 << u"ы"_s;
+    QTest::newRow("backspace at a cut") << 0 << 0 << u"backspace"_s;
+    QTest::newRow("delete at the end of a piece") << -1 << 0 << u"delete"_s;
+    QTest::newRow("a selection across a cut typed over") << -2 << 5 << u"x"_s;
+    QTest::newRow("a selection across a cut deleted") << -3 << 6 << u"delete"_s;
+    QTest::newRow("moving over a cut") << -1 << 0 << u"right"_s;
+    QTest::newRow("selecting over a cut") << -1 << 0 << u"shift right"_s;
+    QTest::newRow("enter inside a later piece") << 2 << 0 << u"enter"_s;
+}
+
+// The events Qt sends as the text changes, the caret moves and the selection
+// grows: the same for a line in pieces as for the line in a plain editor.
+void EditorAccessibleTest::changesAreToldInTextPositions()
+{
+    QFETCH(int, delta);
+    QFETCH(int, length);
+    QFETCH(QString, keys);
+    QVERIFY(cutAtRows(firstLine, true));
+    showInPieces(firstLine, cuts);
+    const int offset = offsetOf(u"cut"_s, delta);
+    QPlainTextEdit oracle;
+    oracle.setFont(editor->font());
+    oracle.setPlainText(textAfter(firstLine));
+    oracle.resize(editor->size());
+    oracle.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&oracle));
+
+    setAccessibilityActive(true);
+    const auto inactive = qScopeGuard([] {
+        setAccessibilityActive(false);
+        watched = nullptr;
+    });
+    const auto tell = [&](QWidget *widget) {
+        QAccessibleTextInterface *text = textOf(widget);
+        QVERIFY(text);
+        text->setSelection(0, offset, offset + length);
+        if (length == 0)
+            text->setCursorPosition(offset);
+        widget->setFocus();
+        told.clear();
+        watched = widget;
+        if (keys == u"backspace")
+            QTest::keyClick(widget, Qt::Key_Backspace);
+        else if (keys == u"delete")
+            QTest::keyClick(widget, Qt::Key_Delete);
+        else if (keys == u"right")
+            QTest::keyClick(widget, Qt::Key_Right);
+        else if (keys == u"shift right")
+            QTest::keyClick(widget, Qt::Key_Right, Qt::ShiftModifier);
+        else if (keys == u"enter")
+            QTest::keyClick(widget, Qt::Key_Return);
+        for (const QChar letter : keys.size() == 1 || keys == u"ab" ? keys : QString()) {
+            QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, letter);
+            QCoreApplication::sendEvent(widget, &typed);
+        }
+        QCoreApplication::processEvents();
+        watched = nullptr;
+    };
+    tell(&oracle);
+    const QStringList expected = told;
+    QString mirror = textAfter(firstLine).replace(u'\n', QChar::ParagraphSeparator);
+    tell(editor.get());
+    QVERIFY(!expected.isEmpty());
+    // A screen reader that keeps a copy of the text by the changes told ends
+    // with the text, and hears of the caret and the selection as from Qt's editor.
+    QStringList moves;
+    for (const QString &event : std::as_const(told)) {
+        static const QRegularExpression change(uR"re(^(insert|remove|update) (\d+)(?: (\d+))?(?: "(.*)")?$)re"_s,
+                                               QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch match = change.match(event);
+        if (!match.hasMatch()) {
+            moves << event;
+            continue;
+        }
+        const int position = match.captured(2).toInt();
+        QVERIFY2(position >= 0 && position <= mirror.size(), qPrintable(event));
+        mirror.replace(position, match.captured(1) == u"insert" ? 0 : match.captured(3).toInt(), match.captured(4));
+    }
+    QCOMPARE(mirror, oracle.toPlainText().replace(u'\n', QChar::ParagraphSeparator));
+    // Qt tells of a caret that did not move where a seam under it did: only where it ends counts.
+    const QStringList oracleMoves = expected.filter(QRegularExpression(u"^(caret|selection)"_s));
+    const QString unmoved = u"caret %1"_s.arg(textOf(&oracle)->cursorPosition());
+    QCOMPARE(moves.isEmpty() ? unmoved : moves.last(), oracleMoves.isEmpty() ? unmoved : oracleMoves.last());
+    QCOMPARE(text()->text(0, text()->characterCount()), oracle.toPlainText());
 }
 
 QTEST_MAIN(EditorAccessibleTest)

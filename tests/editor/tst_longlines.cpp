@@ -611,6 +611,16 @@ void LongLinesTest::likePlainEditor_data()
 
     QTest::newRow("Down after a click, a column kept from before")
         << longLine << QStringList{u"caret 20"_s, u"key Down"_s, u"click 300"_s, u"key Down"_s};
+    // Page Up and Down keep the caret's column as a plain editor does, over rows of several pieces.
+    QTest::newRow("Page Down in a long line") << longLine << QStringList{u"caret 37"_s, u"key PgDown"_s};
+    QTest::newRow("Page Down twice, then Page Up") << longLine << QStringList{u"caret 37"_s, u"key PgDown"_s, u"key PgDown"_s, u"key PgUp"_s};
+    QTest::newRow("Page Up near the end of a long line") << longLine << QStringList{u"caret 9990"_s, u"key PgUp"_s};
+    QTest::newRow("Page Down from a seam") << longLine << QStringList{u"caret s1"_s, u"key PgDown"_s};
+    QTest::newRow("Down, then Page Down, a column kept") << longLine << QStringList{u"caret 37"_s, u"key Down"_s, u"key PgDown"_s, u"key Up"_s};
+    QTest::newRow("Page Up from the last seam") << longLine << QStringList{u"caret s9"_s, u"key PgUp"_s};
+    QTest::newRow("Shift+Page Down from a seam") << longLine << QStringList{u"caret s1"_s, u"key Shift+PgDown"_s};
+    QTest::newRow("Page Down, then Down, a column kept") << longLine << QStringList{u"caret 37"_s, u"key PgDown"_s, u"key Down"_s};
+    QTest::newRow("Page Down in base64") << base64 << QStringList{u"caret 23"_s, u"key PgDown"_s, u"key PgDown"_s};
     QTest::newRow("a click soon after a double click elsewhere")
         << longLine << QStringList{u"dclick 40"_s, u"click 400"_s};
     QTest::newRow("triple click on a long first line")
@@ -700,14 +710,15 @@ void LongLinesTest::likePlainEditor()
 void LongLinesTest::farMoveShowsCaret_data()
 {
     QTest::addColumn<QString>("move");
-    for (const char *move : {"Ctrl+End", "Ctrl+End, a letter", "setTextCursor", "scroll bar to the end", "scroll bar clicks"})
+    for (const char *move : {"Ctrl+End", "Ctrl+End, a letter", "setTextCursor", "scroll bar to the end", "scroll bar clicks", "wheel"})
         QTest::newRow(move) << QString::fromLatin1(move);
 }
 
 void LongLinesTest::farMoveShowsCaret()
 {
     QFETCH(QString, move);
-    editor()->loadText(u"<p>\n"_s + lineOf(300000));
+    // The wheel over a page of more than a megabyte: its notches, a few rows each, must not stop short.
+    editor()->loadText(u"<p>\n"_s + lineOf(move == u"wheel" ? 1100000 : 300000));
     QTRY_VERIFY(document()->firstBlock().layout()->lineCount() > 0);
     QScrollBar &bar = *editor()->verticalScrollBar();
     if (move.startsWith(u"Ctrl+End")) {
@@ -720,6 +731,17 @@ void LongLinesTest::farMoveShowsCaret()
         editor()->setTextCursor(cursor);
     } else if (move == u"scroll bar to the end") {
         bar.triggerAction(QAbstractSlider::SliderToMaximum);
+    } else if (move == u"wheel") {
+        // A notch of a mouse wheel at a time, as many as the rows take; each one moves the view.
+        const QPointF at = editor()->viewport()->rect().center();
+        for (int notches = 0; bar.value() < bar.maximum() && notches < 100000; ++notches) {
+            const int before = bar.value();
+            QWheelEvent wheel(at, editor()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(editor()->viewport(), &wheel);
+            QCoreApplication::processEvents();
+            QVERIFY2(bar.value() > before, qPrintable(u"notch %1 left the view at %2 of %3"_s.arg(notches).arg(before).arg(bar.maximum())));
+        }
     } else {
         // Clicks below the slider, a page each, as many as the rows take.
         for (int clicks = 0; bar.value() < bar.maximum() && clicks < 10000; ++clicks) {
