@@ -243,6 +243,9 @@ std::uint8_t read(QStringView text, std::uint8_t from, Kind *kinds)
 }
 
 const QString lineBreak = QStringLiteral("\n");
+// How far past the known blocks the text is read before a guess is taken instead, and how far back a guess reads.
+constexpr int farReach = 1 << 20;
+constexpr int guessReach = 1 << 14;
 
 }
 
@@ -288,6 +291,13 @@ std::uint8_t HtmlColours::stateBefore(const QTextBlock &block)
         return Text;
     if (known < number) {
         QTextBlock each = document->findBlockByNumber(known);
+        // Far into long lines, as after a jump to the end of a minified page, reading all the way would
+        // freeze the window: the text a little way back is read from outside any tag instead, a guess
+        // that is wrong only inside a tag, comment, script or value opened further back than that.
+        // Ordinary lines are read all the way, once: their blocks are many and quick to read.
+        const int gap = block.position() - each.position();
+        if (gap > farReach && gap / (number - known) > LinePieces::pieceLength / 4)
+            return guessBefore(block);
         // The blocks' text in one go, breaks between them: block by block it costs several times as much.
         // For many blocks, the whole text: Qt copies all of it several times faster than a part.
         QString text;
@@ -313,6 +323,25 @@ std::uint8_t HtmlColours::stateBefore(const QTextBlock &block)
         }
     }
     return leaves[std::size_t(number - 1)];
+}
+
+std::uint8_t HtmlColours::guessBefore(const QTextBlock &block) const
+{
+    QTextBlock each = document->findBlock(block.position() - guessReach);
+    QTextCursor cursor(document);
+    cursor.setPosition(each.position());
+    cursor.setPosition(block.position() - 1, QTextCursor::KeepAnchor);
+    const QString text = cursor.selectedText();
+    LinePieces::SeamReader seams;
+    std::uint8_t state = Text;
+    for (qsizetype start = 0; each != block; each = each.next()) {
+        if (start > 0 && !seams.continuesLine(each))
+            state = read<false>(lineBreak, state, nullptr);
+        const qsizetype end = start + each.length() - 1;
+        state = read<false>(QStringView(text).mid(start, end - start), state, nullptr);
+        start = end + 1;
+    }
+    return state;
 }
 
 QList<HtmlColours::Span> HtmlColours::spansOf(const QTextBlock &block)

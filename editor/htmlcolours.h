@@ -49,6 +49,8 @@ private:
     void forget(int from, int charsRemoved, int charsAdded);
     // What the blocks before this one leave off, found as far as needed.
     std::uint8_t stateBefore(const QTextBlock &block);
+    // Where the text a little way back leaves off, read from outside any tag.
+    std::uint8_t guessBefore(const QTextBlock &block) const;
 
     QPointer<QTextDocument> document;
     std::vector<std::uint8_t> leaves;

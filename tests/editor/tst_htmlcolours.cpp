@@ -3,6 +3,7 @@
 #include "sourceeditor.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
@@ -25,6 +26,7 @@ private slots:
     void kinds();
     void seamsAreNoCharacters();
     void onlyWhatIsShownIsColoured();
+    void farIntoALongLineReadsOnlyNear();
     void paintedInColourButSelected();
     void readableOnTheBackground();
 
@@ -161,6 +163,28 @@ void HtmlColoursTest::onlyWhatIsShownIsColoured()
     // Far down, the comment goes on: the blocks above are read as far as needed, once.
     QCOMPARE(editor->colours().spansOf(editor->document()->lastBlock()).first().kind, Kind::Comment);
     QCOMPARE(editor->colours().knownBlocks(), blocks - 1);
+}
+
+void HtmlColoursTest::farIntoALongLineReadsOnlyNear()
+{
+    // A minified page of 2 M characters: its end is coloured from the text just before it, as it would be
+    // from the start, and the rest of the line is never read.
+    QString line;
+    for (int i = 0; line.size() < 2'000'000; ++i)
+        line += u"<a href=\"/naviny/%1.html\" title=ўсё>Навіны &amp; падзеі</a> "_s.arg(i);
+    editor->loadText(line);
+    QTextBlock last = editor->document()->lastBlock();
+    QString nearTheEnd(last.length() - 1, u'.');
+    for (const HtmlColours::Span &span : editor->colours().spansOf(last))
+        nearTheEnd.replace(span.start, span.length, QString(span.length, u'k'));
+    QVERIFY(editor->colours().knownBlocks() < 100);
+
+    QTextDocument plain;
+    plain.setPlainText(line);
+    HtmlColours oracle(plain);
+    QString whole = kindsOf(plain, oracle).right(nearTheEnd.size());
+    whole.replace(QRegularExpression(u"[^.]"_s), u"k"_s);
+    QCOMPARE(nearTheEnd, whole);
 }
 
 void HtmlColoursTest::paintedInColourButSelected()
