@@ -1,6 +1,6 @@
 #include "documentbuilder.h"
 
-#include "linesegments.h"
+#include "linepieces.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -29,7 +29,7 @@ std::unique_ptr<QTextDocument> buildDocument(const QString &text, const Document
             *permille = int(1000 * qMin(at + piece, text.size()) / text.size());
     }
     // A long line is held in pieces, so that an edit lays out one of them.
-    LineSegments::cutLongBlocks(cursor, 0, document->characterCount() - 1);
+    LinePieces::cutLongBlocks(cursor, 0, document->characterCount() - 1);
     cursor.endEditBlock();
     document->setUndoRedoEnabled(true);
     document->setModified(false);

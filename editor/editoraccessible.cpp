@@ -1,6 +1,6 @@
 #include "editoraccessible.h"
 
-#include "linesegments.h"
+#include "linepieces.h"
 #include "sourceeditor.h"
 #include "textattributes.h"
 #include "textboundaries.h"
@@ -63,12 +63,12 @@ const QTextDocument &EditorAccessible::document() const
 
 int EditorAccessible::documentPosition(int offset) const
 {
-    return LineSegments::documentPosition(document(), offset);
+    return LinePieces::documentPosition(document(), offset);
 }
 
 int EditorAccessible::textPosition(int documentPosition) const
 {
-    return int(LineSegments::textPosition(document(), documentPosition));
+    return int(LinePieces::textPosition(document(), documentPosition));
 }
 
 // Qt answers an offset outside the text with a warning and a guess from the caret; here it is refused.
@@ -89,7 +89,7 @@ QString EditorAccessible::text(QAccessible::Text type) const
 {
     if (type != QAccessible::Value)
         return QAccessibleWidget::text(type);
-    return asPlainText(LineSegments::text(document(), 0, document().characterCount() - 1));
+    return asPlainText(LinePieces::text(document(), 0, document().characterCount() - 1));
 }
 
 void EditorAccessible::setText(QAccessible::Text type, const QString &text)
@@ -174,7 +174,7 @@ QString EditorAccessible::text(int startOffset, int endOffset) const
     if (!inText(startOffset) || !inText(endOffset))
         return QString();
     const auto [from, to] = std::minmax(startOffset, endOffset);
-    QString text = LineSegments::text(document(), documentPosition(from), documentPosition(to));
+    QString text = LinePieces::text(document(), documentPosition(from), documentPosition(to));
     return text.replace(QChar::ParagraphSeparator, u'\n');
 }
 
@@ -297,7 +297,7 @@ void EditorAccessible::deleteText(int startOffset, int endOffset)
     if (!inText(startOffset) || !inText(endOffset))
         return;
     QTextCursor cursor = cursorFor(startOffset, endOffset);
-    LineSegments::removeSelectedText(cursor);
+    LinePieces::removeSelectedText(cursor);
 }
 
 void EditorAccessible::insertText(int offset, const QString &text)
@@ -305,7 +305,7 @@ void EditorAccessible::insertText(int offset, const QString &text)
     if (!inText(offset))
         return;
     QTextCursor cursor = cursorFor(offset, offset);
-    LineSegments::insertText(cursor, text);
+    LinePieces::insertText(cursor, text);
 }
 
 void EditorAccessible::replaceText(int startOffset, int endOffset, const QString &text)
@@ -313,5 +313,5 @@ void EditorAccessible::replaceText(int startOffset, int endOffset, const QString
     if (!inText(startOffset) || !inText(endOffset))
         return;
     QTextCursor cursor = cursorFor(startOffset, endOffset);
-    LineSegments::insertText(cursor, text);
+    LinePieces::insertText(cursor, text);
 }

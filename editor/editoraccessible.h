@@ -7,8 +7,8 @@ class QTextDocument;
 class SourceEditor;
 
 // The editor as screen readers see it: Qt's answers for a plain-text editor,
-// counted in positions of the text. Qt's own interface would count the breaks
-// between the pieces of a long line (see linesegments.h) and read them out as
+// counted in positions of the text. Qt's own interface would count the seams
+// between the pieces of a long line (see linepieces.h) and read them out as
 // line breaks.
 class EditorAccessible : public QAccessibleWidget,
                          public QAccessibleTextInterface,

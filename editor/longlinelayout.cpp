@@ -1,6 +1,6 @@
 #include "longlinelayout.h"
 
-#include "linesegments.h"
+#include "linepieces.h"
 
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
@@ -84,7 +84,7 @@ bool LongLineLayout::fitsAfter(qreal x, const QTextBlock &before, const QTextBlo
 qreal LongLineLayout::startOf(const QTextBlock &block) const
 {
     const qreal margin = document()->documentMargin();
-    if (!LineSegments::continuesLine(block))
+    if (!LinePieces::continuesLine(block))
         return margin;
     const QTextBlock before = block.previous();
     const qreal end = endOf(before);
@@ -93,7 +93,7 @@ qreal LongLineLayout::startOf(const QTextBlock &block) const
 
 bool LongLineLayout::startsOnRowBefore(const QTextBlock &block) const
 {
-    if (!LineSegments::continuesLine(block))
+    if (!LinePieces::continuesLine(block))
         return false;
     layOutUpTo(block);
     return block.layout()->lineAt(0).x() > document()->documentMargin() + 0.01;
@@ -101,13 +101,13 @@ bool LongLineLayout::startsOnRowBefore(const QTextBlock &block) const
 
 bool LongLineLayout::leavesLastRow(const QTextBlock &block) const
 {
-    return LineSegments::continuedByNext(block) && startsOnRowBefore(block.next());
+    return LinePieces::continuedByNext(block) && startsOnRowBefore(block.next());
 }
 
 void LongLineLayout::settleRows(QTextBlock block) const
 {
     const QTextBlock next = block.next();
-    const bool leaves = LineSegments::continuesLine(next) && laidOut(next)
+    const bool leaves = LinePieces::continuesLine(next) && laidOut(next)
         && next.layout()->lineAt(0).x() > document()->documentMargin() + 0.01;
     block.setLineCount(block.layout()->lineCount() - (leaves ? 1 : 0));
 }
@@ -131,7 +131,7 @@ void LongLineLayout::layOut(const QTextBlock &block)
     }
     layout->endLayout();
     settleRows(block);
-    if (LineSegments::continuesLine(block))
+    if (LinePieces::continuesLine(block))
         settleRows(block.previous());
 }
 
@@ -141,7 +141,7 @@ void LongLineLayout::layOutUpTo(const QTextBlock &block) const
         return;
     // A piece starts where the one before it ends: lay out from the last piece laid out.
     QTextBlock first = block;
-    while (LineSegments::continuesLine(first) && !laidOut(first.previous()))
+    while (LinePieces::continuesLine(first) && !laidOut(first.previous()))
         first = first.previous();
     auto *self = const_cast<LongLineLayout *>(this);
     for (QTextBlock each = first;; each = each.next()) {
@@ -172,17 +172,17 @@ void LongLineLayout::layOutNow(const QTextBlock &block) const
 {
     layOutUpTo(block);
     // The next piece decides whether this one's last row is its own.
-    if (LineSegments::continuedByNext(block))
+    if (LinePieces::continuedByNext(block))
         layOutUpTo(block.next());
 }
 
 QRectF LongLineLayout::blockBoundingRect(const QTextBlock &block) const
 {
-    if (!block.isValid() || !LineSegments::isPiece(block))
+    if (!block.isValid() || !LinePieces::isPiece(block))
         return QPlainTextDocumentLayout::blockBoundingRect(block);
     // Far into a line not shown yet, a piece is only guessed at: the editor
     // sizes its scroll bar from the end of the text. Where the caret is, it is laid out.
-    const bool reachable = laidOut(block) || !LineSegments::continuesLine(block) || laidOut(block.previous());
+    const bool reachable = laidOut(block) || !LinePieces::continuesLine(block) || laidOut(block.previous());
     if (!reachable && !(view && block.contains(view->textCursor().position()))) {
         const qreal row = QFontMetricsF(document()->defaultFont()).lineSpacing();
         return QRectF(0, 0, lineWidth(), qMax(1, block.lineCount()) * row);
@@ -202,10 +202,10 @@ QRectF LongLineLayout::blockBoundingRect(const QTextBlock &block) const
 void LongLineLayout::forget(QTextBlock from, const QTextBlock &lastChanged)
 {
     // What follows a piece laid out again would start elsewhere: it waits until shown.
-    if (LineSegments::continuesLine(from) && laidOut(from.previous()))
+    if (LinePieces::continuesLine(from) && laidOut(from.previous()))
         from.previous().setLineCount(from.previous().layout()->lineCount());
     for (QTextBlock each = from; each.isValid(); each = each.next()) {
-        if (each.position() > lastChanged.position() && (!LineSegments::continuesLine(each) || !laidOut(each)))
+        if (each.position() > lastChanged.position() && (!LinePieces::continuesLine(each) || !laidOut(each)))
             break;
         each.clearLayout();
     }
@@ -219,11 +219,11 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     if (!last.isValid())
         last = doc->lastBlock();
     const bool inOneBlock = first == last && doc->blockCount() == blockCount;
-    LineSegments::MarkReader marks;
-    bool pieces = marks.continuesLine(first) || LineSegments::continuedByNext(last);
+    LinePieces::SeamReader seams;
+    bool pieces = seams.continuesLine(first) || LinePieces::continuedByNext(last);
     for (QTextBlock each = first; each != last && !pieces;) {
         each = each.next();
-        pieces = marks.continuesLine(each);
+        pieces = seams.continuesLine(each);
     }
     // Plain lines, and changes of the block count, go through the plain layout
     // first: it lays out no block then, it only keeps its count.
@@ -243,8 +243,8 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     for (QTextBlock each = first; each.isValid(); each = each.next()) {
         if (each.position() > last.position()) {
             // A line's first block keeps its rows; a later piece keeps them where it still starts.
-            if (!LineSegments::continuesLine(each)) {
-                if (!LineSegments::continuedByNext(each))
+            if (!LinePieces::continuesLine(each)) {
+                if (!LinePieces::continuedByNext(each))
                     break;
                 layOutUpTo(each);
                 continue;
@@ -255,7 +255,7 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
                 break;
             }
         }
-        if (laid == eager || (LineSegments::continuesLine(each) && !laidOut(each.previous()))) {
+        if (laid == eager || (LinePieces::continuesLine(each) && !laidOut(each.previous()))) {
             forget(each, last);
             waiting = true;
             break;

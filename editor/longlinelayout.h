@@ -4,7 +4,7 @@
 
 class QPlainTextEdit;
 
-// The plain-text layout, laying out a line held in pieces (see LineSegments)
+// The plain-text layout, laying out a line held in pieces (see LinePieces)
 // as if it were one block: a piece goes on where the piece before it stopped,
 // on the same row when its first word fits there, so no row ends where a
 // piece does unless the line would wrap there anyway. An edit lays out the

@@ -1,6 +1,6 @@
 #include "piecekeys.h"
 
-#include "linesegments.h"
+#include "linepieces.h"
 #include "longlinelayout.h"
 #include "rows.h"
 
@@ -25,11 +25,11 @@ QTextCursor::MoveMode modeOf(const QKeyEvent *event)
 
 }
 
-void stepOverHeldBreak(QTextCursor &cursor, const QKeyEvent *event)
+void stepOverSeam(QTextCursor &cursor, const QKeyEvent *event)
 {
     const QTextBlock block = cursor.block();
-    const bool atEnd = cursor.position() == block.position() + block.length() - 1 && LineSegments::continuedByNext(block);
-    const bool atStart = cursor.position() == block.position() && LineSegments::continuesLine(block);
+    const bool atEnd = cursor.position() == block.position() + block.length() - 1 && LinePieces::continuedByNext(block);
+    const bool atStart = cursor.position() == block.position() && LinePieces::continuesLine(block);
     if (!atEnd && !atStart)
         return;
     using K = QKeySequence;
@@ -51,13 +51,13 @@ bool isVerticalMove(const QKeyEvent *event)
     return matchesAny(event, {K::MoveToPreviousLine, K::SelectPreviousLine, K::MoveToNextLine, K::SelectNextLine});
 }
 
-bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEvent *event, qreal &column)
+bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEvent *event, qreal &upDownX)
 {
     using K = QKeySequence;
     const Rows::Part part = Rows::partAt(layout, cursor.position());
     const Rows::Part first = Rows::firstOf(layout, part);
     const Rows::Part last = Rows::lastOf(layout, part);
-    using LineSegments::isPiece;
+    using LinePieces::isPiece;
     if (!isPiece(first.block) && !isPiece(last.block) && !isPiece(cursor.block().previous())
         && !isPiece(cursor.block().next()))
         return false;
@@ -77,9 +77,9 @@ bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEve
     const Rows::Part target = up ? Rows::above(layout, part) : Rows::below(layout, part);
     if (!target.block.isValid())
         return false;
-    if (column < 0)
-        column = Rows::xOf(layout, cursor.position());
-    cursor.setPosition(Rows::positionAt(layout, target, column), mode);
+    if (upDownX < 0)
+        upDownX = Rows::xOf(layout, cursor.position());
+    cursor.setPosition(Rows::positionAt(layout, target, upDownX), mode);
     return true;
 }
 

@@ -7,17 +7,17 @@ class QKeyEvent;
 class QTextCursor;
 
 // Keys Qt answers from one block, where that block is a piece of a long line
-// (see LineSegments): the break between two pieces is no character, and a row
+// (see LinePieces): a seam is no character, and a row
 // may go on in the next piece.
 namespace PieceKeys {
 
-// Before Qt acts on the key: a cursor at a held break steps over it, so that
+// Before Qt acts on the key: a cursor at a seam steps over it, so that
 // Left, Right, the word keys, Backspace and Delete reach the character beyond.
-void stepOverHeldBreak(QTextCursor &cursor, const QKeyEvent *event);
+void stepOverSeam(QTextCursor &cursor, const QKeyEvent *event);
 
 // Home, End, Up and Down on rows of pieces; false where Qt's own move is right.
-// A run of Up and Down keeps to the column where it started, given in and out.
-bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEvent *event, qreal &column);
+// A run of Up and Down keeps to the x where it started, given in and out (negative: not yet known).
+bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEvent *event, qreal &upDownX);
 bool isVerticalMove(const QKeyEvent *event);
 
 }

@@ -1,6 +1,6 @@
 #include "rows.h"
 
-#include "linesegments.h"
+#include "linepieces.h"
 #include "longlinelayout.h"
 
 #include <QTextDocument>
@@ -81,7 +81,7 @@ int end(const LongLineLayout &layout, Part part)
     const QTextLine line = lineOf(part);
     int end = line.textStart() + line.textLength();
     // As on a wrapped row, End stops before the space the row wraps at.
-    const bool wraps = part.line < lastLine(layout, part.block) || LineSegments::continuedByNext(part.block);
+    const bool wraps = part.line < lastLine(layout, part.block) || LinePieces::continuedByNext(part.block);
     if (wraps && end > line.textStart() && part.block.text().at(end - 1).isSpace())
         --end;
     return part.block.position() + end;

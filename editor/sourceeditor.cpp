@@ -3,7 +3,7 @@
 #include "documentbuilder.h"
 #include "droppedfiles.h"
 #include "editoraccessible.h"
-#include "linesegments.h"
+#include "linepieces.h"
 #include "longlinelayout.h"
 #include "piecekeys.h"
 #include "rows.h"
@@ -64,7 +64,7 @@ void SourceEditor::changeEvent(QEvent *event)
 
 QString SourceEditor::rawText() const
 {
-    return LineSegments::text(*document(), 0, document()->characterCount() - 1);
+    return LinePieces::text(*document(), 0, document()->characterCount() - 1);
 }
 
 void SourceEditor::loadText(const QString &text)
@@ -92,16 +92,16 @@ void SourceEditor::adoptDocument(std::unique_ptr<QTextDocument> document)
 SourceEditor::Place SourceEditor::placeOf(qsizetype position) const
 {
     const QTextDocument &text = *document();
-    const QTextBlock block = text.findBlock(LineSegments::documentPosition(text, position));
-    const qsizetype lineStart = LineSegments::textPosition(text, LineSegments::lineStart(block).position());
-    return {LineSegments::lineNumber(block) + 1, int(position - lineStart) + 1};
+    const QTextBlock block = text.findBlock(LinePieces::documentPosition(text, position));
+    const qsizetype lineStart = LinePieces::textPosition(text, LinePieces::lineStart(block).position());
+    return {LinePieces::lineNumber(block) + 1, int(position - lineStart) + 1};
 }
 
 bool SourceEditor::endsWithLineBreak() const
 {
     // The last block is empty exactly when the text ends with a break; no need to read the text.
     const QTextBlock last = document()->lastBlock();
-    return document()->blockCount() > 1 && last.length() == 1 && !LineSegments::continuesLine(last);
+    return document()->blockCount() > 1 && last.length() == 1 && !LinePieces::continuesLine(last);
 }
 
 void SourceEditor::appendAsLastLine(const QString &line)
@@ -111,7 +111,7 @@ void SourceEditor::appendAsLastLine(const QString &line)
     cursor.movePosition(QTextCursor::End);
     const int from = cursor.position();
     cursor.insertText(empty || endsWithLineBreak() ? line + u'\n' : u'\n' + line);
-    LineSegments::settle(cursor, from, cursor.position());
+    LinePieces::settle(cursor, from, cursor.position());
     cursor.movePosition(QTextCursor::End);
     document()->clearUndoRedoStacks();
     document()->setModified(true);
@@ -122,7 +122,7 @@ void SourceEditor::insertAsPaste(const QString &text)
 {
     QTextCursor cursor = textCursor();
     // An edit block of its own keeps the insertion apart from the typing before it.
-    LineSegments::insertText(cursor, text);
+    LinePieces::insertText(cursor, text);
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -135,7 +135,7 @@ bool SourceEditor::hasSelection() const
 QString SourceEditor::selectedRawText() const
 {
     const QTextCursor cursor = textCursor();
-    return LineSegments::text(*document(), cursor.selectionStart(), cursor.selectionEnd());
+    return LinePieces::text(*document(), cursor.selectionStart(), cursor.selectionEnd());
 }
 
 void SourceEditor::copySelection()
@@ -163,7 +163,7 @@ void SourceEditor::deleteSelection()
 {
     QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
-        LineSegments::removeSelectedText(cursor);
+        LinePieces::removeSelectedText(cursor);
         setTextCursor(cursor);
     }
 }
@@ -171,8 +171,8 @@ void SourceEditor::deleteSelection()
 void SourceEditor::selectCharacter(qsizetype position, int length)
 {
     QTextCursor cursor(document());
-    cursor.setPosition(LineSegments::documentPosition(*document(), position));
-    cursor.setPosition(LineSegments::documentPosition(*document(), position + length), QTextCursor::KeepAnchor);
+    cursor.setPosition(LinePieces::documentPosition(*document(), position));
+    cursor.setPosition(LinePieces::documentPosition(*document(), position + length), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }
 
@@ -227,15 +227,15 @@ void SourceEditor::settleAtCaret()
     // Only a change needs an edit: an empty edit block would still be a step to undo.
     const QTextBlock block = textCursor().block();
     const auto needsCare = [](const QTextBlock &each) {
-        return each.length() - 1 > LineSegments::longBlock
-            || (each.length() == 1 && LineSegments::isPiece(each));
+        return each.length() - 1 > LinePieces::longBlock
+            || (each.length() == 1 && LinePieces::isPiece(each));
     };
     if (!needsCare(block) && !needsCare(block.previous()) && !needsCare(block.next()))
         return;
     QTextCursor cursor = textCursor();
     const QTextCursor caret = cursor;
     cursor.joinPreviousEditBlock();
-    LineSegments::settle(cursor, caret.position(), caret.position());
+    LinePieces::settle(cursor, caret.position(), caret.position());
     cursor.setPosition(caret.anchor());
     cursor.setPosition(caret.position(), QTextCursor::KeepAnchor);
     cursor.endEditBlock();
@@ -247,7 +247,7 @@ void SourceEditor::insertLineBreak()
     // The break the user types is the text's own, even inside a piece of a long line.
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
-    cursor.insertBlock(LineSegments::withoutMark(cursor.blockFormat()));
+    cursor.insertBlock(LinePieces::withoutSeam(cursor.blockFormat()));
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
@@ -257,19 +257,19 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
 {
     QTextCursor cursor = textCursor();
     if (!isReadOnly() && event->matches(QKeySequence::InsertParagraphSeparator)
-        && LineSegments::continuesLine(cursor.block())) {
+        && LinePieces::continuesLine(cursor.block())) {
         insertLineBreak();
         settleAtCaret();
         return;
     }
     if (!PieceKeys::isVerticalMove(event))
-        column = -1;
-    if (PieceKeys::moveOnRows(cursor, pieceLayout(), event, column)) {
+        upDownX = -1;
+    if (PieceKeys::moveOnRows(cursor, pieceLayout(), event, upDownX)) {
         setTextCursor(cursor);
         ensureCursorVisible();
         return;
     }
-    PieceKeys::stepOverHeldBreak(cursor, event);
+    PieceKeys::stepOverSeam(cursor, event);
     if (cursor != textCursor())
         setTextCursor(cursor);
     QPlainTextEdit::keyPressEvent(event);
@@ -291,7 +291,7 @@ void SourceEditor::mendClick(const QPointF &point, Click click)
     const Rows::Part first = Rows::firstOf(layout, part);
     const Rows::Part last = Rows::lastOf(layout, part);
     // Qt's own answer stands on a row of one block, and a third click on a line of one block.
-    const bool onePiece = click == Click::Line ? !LineSegments::isPiece(hit.block()) : first.block == last.block;
+    const bool onePiece = click == Click::Line ? !LinePieces::isPiece(hit.block()) : first.block == last.block;
     if (onePiece)
         return;
     QTextCursor cursor = textCursor();
@@ -305,8 +305,8 @@ void SourceEditor::mendClick(const QPointF &point, Click click)
         cursor.select(QTextCursor::WordUnderCursor);
         break;
     case Click::Line: {
-        const QTextBlock end = LineSegments::lineEnd(hit.block());
-        cursor.setPosition(LineSegments::lineStart(hit.block()).position());
+        const QTextBlock end = LinePieces::lineEnd(hit.block());
+        cursor.setPosition(LinePieces::lineStart(hit.block()).position());
         cursor.setPosition(end.position() + end.length() - 1, QTextCursor::KeepAnchor);
         break;
     }
@@ -381,8 +381,8 @@ void SourceEditor::drawBlock(QPainter &painter, const QTextBlock &block, const Q
                              const QAbstractTextDocumentLayout::PaintContext &context) const
 {
     const int start = block.position();
-    // The break held between two pieces is never shown as selected.
-    const int length = block.length() - (LineSegments::continuedByNext(block) ? 1 : 0);
+    // The seam between two pieces is never shown as selected.
+    const int length = block.length() - (LinePieces::continuedByNext(block) ? 1 : 0);
     QList<QTextLayout::FormatRange> selections;
     for (const QAbstractTextDocumentLayout::Selection &selection : context.selections) {
         const int from = qMax(selection.cursor.selectionStart() - start, 0);

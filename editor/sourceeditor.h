@@ -86,5 +86,6 @@ private:
                    const QAbstractTextDocumentLayout::PaintContext &context) const;
 
     QElapsedTimer sinceDoubleClick;
-    qreal column = -1;
+    // The pixel x a run of Up and Down keeps to; negative when no such run goes on.
+    qreal upDownX = -1;
 };

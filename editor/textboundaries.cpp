@@ -1,6 +1,6 @@
 #include "textboundaries.h"
 
-#include "linesegments.h"
+#include "linepieces.h"
 #include "longlinelayout.h"
 #include "rows.h"
 
@@ -21,14 +21,14 @@ int endOf(const QTextBlock &block)
 
 QTextBlock back(QTextBlock block, int pieces)
 {
-    while (pieces-- > 0 && LineSegments::continuesLine(block))
+    while (pieces-- > 0 && LinePieces::continuesLine(block))
         block = block.previous();
     return block;
 }
 
 QTextBlock forward(QTextBlock block, int pieces)
 {
-    while (pieces-- > 0 && LineSegments::continuedByNext(block))
+    while (pieces-- > 0 && LinePieces::continuedByNext(block))
         block = block.next();
     return block;
 }
@@ -41,29 +41,29 @@ QTextBlock forward(QTextBlock block, int pieces)
 Range withinLine(const QTextDocument &document, int position, qsizetype textPosition, QAccessible::TextBoundaryType type)
 {
     const QTextBlock block = document.findBlock(position);
-    if (!LineSegments::continuesLine(block) && !LineSegments::continuedByNext(block)) {
+    if (!LinePieces::continuesLine(block) && !LinePieces::continuedByNext(block)) {
         // A line of one block: Qt's own answer, from the layout that keeps what it found.
         QTextCursor cursor(block);
         cursor.setPosition(position);
         const auto found = QAccessible::qAccessibleTextBoundaryHelper(cursor, type);
-        const qsizetype held = position - textPosition;
-        return {found.first - held, found.second - held};
+        const qsizetype seams = position - textPosition;
+        return {found.first - seams, found.second - seams};
     }
     QTextBlock first = back(block, 1);
     QTextBlock last = forward(block, 1);
     for (int reach = 2;; reach *= 2) {
-        const qsizetype start = LineSegments::textPosition(document, first.position());
-        const QString text = LineSegments::text(document, first.position(), endOf(last));
+        const qsizetype start = LinePieces::textPosition(document, first.position());
+        const QString text = LinePieces::text(document, first.position(), endOf(last));
         QTextDocument scratch;
         QTextCursor cursor(&scratch);
         cursor.insertText(text);
         // Qt steps over the line break after a line as its character.
-        if (last.next().isValid() && !LineSegments::continuedByNext(last))
+        if (last.next().isValid() && !LinePieces::continuedByNext(last))
             cursor.insertBlock();
         cursor.setPosition(int(textPosition - start));
         const auto found = QAccessible::qAccessibleTextBoundaryHelper(cursor, type);
-        const bool cutBefore = found.first == 0 && LineSegments::continuesLine(first);
-        const bool cutAfter = found.second >= text.size() && LineSegments::continuedByNext(last);
+        const bool cutBefore = found.first == 0 && LinePieces::continuesLine(first);
+        const bool cutAfter = found.second >= text.size() && LinePieces::continuedByNext(last);
         if (!cutBefore && !cutAfter)
             return {start + found.first, start + found.second};
         if (cutBefore)
@@ -78,24 +78,24 @@ Range row(const QTextDocument &document, int position)
 {
     const auto &layout = *static_cast<const LongLineLayout *>(document.documentLayout());
     const Rows::Part part = Rows::partAt(layout, position);
-    return {LineSegments::textPosition(document, Rows::start(layout, part)),
-            LineSegments::textPosition(document, Rows::end(layout, part))};
+    return {LinePieces::textPosition(document, Rows::start(layout, part)),
+            LinePieces::textPosition(document, Rows::end(layout, part))};
 }
 
 }
 
 int characterPosition(const QTextDocument &document, qsizetype textPosition)
 {
-    const int position = LineSegments::documentPosition(document, textPosition);
+    const int position = LinePieces::documentPosition(document, textPosition);
     const QTextBlock block = document.findBlock(position);
-    return position == endOf(block) && LineSegments::continuedByNext(block) ? position + 1 : position;
+    return position == endOf(block) && LinePieces::continuedByNext(block) ? position + 1 : position;
 }
 
 Range lineAt(const QTextDocument &document, int documentPosition)
 {
     const QTextBlock block = document.findBlock(documentPosition);
-    return {LineSegments::textPosition(document, LineSegments::lineStart(block).position()),
-            LineSegments::textPosition(document, endOf(LineSegments::lineEnd(block)))};
+    return {LinePieces::textPosition(document, LinePieces::lineStart(block).position()),
+            LinePieces::textPosition(document, endOf(LinePieces::lineEnd(block)))};
 }
 
 Range around(const QTextDocument &document, qsizetype textPosition, QAccessible::TextBoundaryType type)
@@ -113,7 +113,7 @@ Range around(const QTextDocument &document, qsizetype textPosition, QAccessible:
     case QAccessible::NoBoundary:
         break;
     }
-    return {0, LineSegments::textPosition(document, document.characterCount() - 1)};
+    return {0, LinePieces::textPosition(document, document.characterCount() - 1)};
 }
 
 }

@@ -106,9 +106,9 @@ void EditorAccessibleTest::showInPieces(const QString &before, const QList<int> 
     // From the end, so that the positions still to come stay where they were.
     for (auto cut = at.crbegin(); cut != at.crend(); ++cut) {
         cursor.setPosition(lineStart + *cut);
-        QTextBlockFormat held = cursor.blockFormat();
-        held.setProperty(QTextFormat::UserProperty, true);
-        cursor.insertBlock(held);
+        QTextBlockFormat afterSeam = cursor.blockFormat();
+        afterSeam.setProperty(QTextFormat::UserProperty, true);
+        cursor.insertBlock(afterSeam);
     }
     editor->adoptDocument(std::move(document));
     QTRY_VERIFY(!rowStarts(lineStart).isEmpty());

@@ -1,4 +1,4 @@
-#include "linesegments.h"
+#include "linepieces.h"
 #include "longlinelayout.h"
 #include "mdiedit.h"
 #include "sourceeditor.h"
@@ -36,7 +36,7 @@ private:
     SourceEditor *editor() const { return form->editor(); }
     QTextDocument *document() const { return editor()->document(); }
     const LongLineLayout &layout() const { return *static_cast<LongLineLayout *>(document()->documentLayout()); }
-    int caret() const { return int(LineSegments::textPosition(*document(), editor()->textCursor().position())); }
+    int caret() const { return int(LinePieces::textPosition(*document(), editor()->textCursor().position())); }
     void placeCaret(int position);
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(editor(), Qt::Key(key), modifiers); }
     QList<int> rows() const;
@@ -93,7 +93,7 @@ void LongLinesTest::cleanup()
 void LongLinesTest::placeCaret(int position)
 {
     QTextCursor cursor(document());
-    cursor.setPosition(LineSegments::documentPosition(*document(), position));
+    cursor.setPosition(LinePieces::documentPosition(*document(), position));
     editor()->setTextCursor(cursor);
 }
 
@@ -105,7 +105,7 @@ QList<int> LongLinesTest::rows() const
         layout().layOutNow(block);
         for (int i = 0; i < block.layout()->lineCount(); ++i) {
             if (i > 0 || !layout().startsOnRowBefore(block))
-                starts << int(LineSegments::textPosition(*document(), block.position() + block.layout()->lineAt(i).textStart()));
+                starts << int(LinePieces::textPosition(*document(), block.position() + block.layout()->lineAt(i).textStart()));
         }
     }
     return starts;
@@ -152,8 +152,8 @@ void LongLinesTest::editing_data()
         u"Enter at middle only"_s, u"Enter at seam only"_s, u"paste two long lines"_s,    u"place of a character"_s,   u"grow by typing"_s,
     };
     for (const QString &operation : operations) {
-        QTest::addRow("%s, below", qPrintable(operation)) << operation << LineSegments::longBlock - 96;
-        QTest::addRow("%s, above", qPrintable(operation)) << operation << LineSegments::longBlock + 904;
+        QTest::addRow("%s, below", qPrintable(operation)) << operation << LinePieces::longBlock - 96;
+        QTest::addRow("%s, above", qPrintable(operation)) << operation << LinePieces::longBlock + 904;
     }
 }
 
@@ -166,7 +166,7 @@ void LongLinesTest::editing()
     QTRY_VERIFY(editor()->document()->documentLayout()->documentSize().height() > 2); // shown, and wrapped
     const int middle = length / 2;
     // Where the second piece starts on the longer line; just a place on the shorter.
-    const int seam = LineSegments::cuts(line).first();
+    const int seam = LinePieces::seams(line).first();
     QTextLayout reference;
     const QList<QTextLine> lines = referenceRows(line, reference);
 
@@ -358,7 +358,7 @@ void LongLinesTest::editing()
         {u"grow by typing"_s, [&] {
              // Typing into a piece until it is longer than a line held whole.
              placeCaret(seam);
-             const QString words = u"ab cd "_s.repeated(LineSegments::longBlock / 6 + 1);
+             const QString words = u"ab cd "_s.repeated(LinePieces::longBlock / 6 + 1);
              typeText(editor(), words);
              return Outcome{line.left(seam) + words + line.mid(seam), seam + int(words.size()), {}};
          }},
@@ -379,8 +379,8 @@ void LongLinesTest::editing()
     }
     QCOMPARE(rows(), starts);
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        QVERIFY(block.length() - 1 <= LineSegments::longBlock);
-        QVERIFY(block.length() > 1 || !LineSegments::continuesLine(block));
+        QVERIFY(block.length() - 1 <= LinePieces::longBlock);
+        QVERIFY(block.length() > 1 || !LinePieces::continuesLine(block));
     }
 }
 
@@ -393,15 +393,15 @@ void LongLinesTest::loadedInPieces()
     QCOMPARE(editor()->rawText().replace(QChar::ParagraphSeparator, u'\n'), text);
     int pieces = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        QVERIFY(block.length() - 1 <= LineSegments::longBlock);
+        QVERIFY(block.length() - 1 <= LinePieces::longBlock);
         QVERIFY(!block.text().front().isLowSurrogate());
-        pieces += LineSegments::continuesLine(block) ? 1 : 0;
+        pieces += LinePieces::continuesLine(block) ? 1 : 0;
     }
     QVERIFY(pieces > 8);
     QCOMPARE(editor()->placeOf(text.indexOf(u"<br>"_s)).line, 2);
     // Nothing is laid out before it is shown: the end of the line waits.
     QTRY_VERIFY(document()->firstBlock().layout()->lineCount() > 0);
-    QCOMPARE(LineSegments::lineEnd(document()->firstBlock()).layout()->lineCount(), 0);
+    QCOMPARE(LinePieces::lineEnd(document()->firstBlock()).layout()->lineCount(), 0);
 }
 
 QTEST_MAIN(LongLinesTest)

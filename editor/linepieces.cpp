@@ -1,13 +1,13 @@
-#include "linesegments.h"
+#include "linepieces.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace LineSegments {
+namespace LinePieces {
 
 namespace {
 
-constexpr int heldBreak = QTextFormat::UserProperty;
+constexpr int seamBefore = QTextFormat::UserProperty;
 
 bool isBlank(QChar c)
 {
@@ -35,15 +35,15 @@ int cutAfter(const QString &text, int start)
     return cut;
 }
 
-// The text with the breaks held before the given positions of it taken out.
-QString without(QString text, const QList<int> &breaks)
+// The text with the seams at the given positions of it taken out.
+QString without(QString text, const QList<int> &seams)
 {
-    if (breaks.isEmpty())
+    if (seams.isEmpty())
         return text;
-    qsizetype to = breaks.first();
-    for (qsizetype i = 0; i < breaks.size(); ++i) {
-        const qsizetype from = breaks.at(i) + 1;
-        const qsizetype until = i + 1 < breaks.size() ? breaks.at(i + 1) : text.size();
+    qsizetype to = seams.first();
+    for (qsizetype i = 0; i < seams.size(); ++i) {
+        const qsizetype from = seams.at(i) + 1;
+        const qsizetype until = i + 1 < seams.size() ? seams.at(i + 1) : text.size();
         std::copy(text.cbegin() + from, text.cbegin() + until, text.begin() + to);
         to += until - from;
     }
@@ -55,7 +55,7 @@ QString without(QString text, const QList<int> &breaks)
 
 bool continuesLine(const QTextBlock &block)
 {
-    return block.blockFormat().boolProperty(heldBreak);
+    return block.blockFormat().boolProperty(seamBefore);
 }
 
 bool continuedByNext(const QTextBlock &block)
@@ -82,7 +82,7 @@ QTextBlock lineEnd(QTextBlock block)
     return block;
 }
 
-QList<int> cuts(const QString &text)
+QList<int> seams(const QString &text)
 {
     QList<int> at;
     for (int start = 0; text.size() - start > pieceLength + pieceLength / 2;) {
@@ -105,8 +105,8 @@ void cutLongBlocks(QTextCursor &cursor, int from, int to)
         if (block.length() - 1 <= longBlock)
             continue;
         QTextBlockFormat format = block.blockFormat();
-        format.setProperty(heldBreak, true);
-        for (int cut : cuts(block.text()))
+        format.setProperty(seamBefore, true);
+        for (int cut : seams(block.text()))
             all.append({block.position() + cut, format});
     }
     // From the end, so that the positions still to come stay where they were.
@@ -116,9 +116,9 @@ void cutLongBlocks(QTextCursor &cursor, int from, int to)
     }
 }
 
-QTextBlockFormat withoutMark(QTextBlockFormat format)
+QTextBlockFormat withoutSeam(QTextBlockFormat format)
 {
-    format.clearProperty(heldBreak);
+    format.clearProperty(seamBefore);
     return format;
 }
 
@@ -129,10 +129,10 @@ void settle(QTextCursor &cursor, int from, int to)
     for (QTextBlock each = block.next(); each.isValid() && each.position() <= to; each = each.next()) {
         if (continuesLine(each)) {
             cursor.setPosition(each.position());
-            cursor.setBlockFormat(withoutMark(each.blockFormat()));
+            cursor.setBlockFormat(withoutSeam(each.blockFormat()));
         }
     }
-    // An empty piece would hold a row of its own: its held break goes.
+    // An empty piece would hold a row of its own: its seam goes.
     for (bool dropped = true; dropped;) {
         dropped = false;
         const QTextBlock start = document->findBlock(from);
@@ -145,7 +145,7 @@ void settle(QTextCursor &cursor, int from, int to)
             const QTextBlock next = each.next();
             if (!continuesLine(each)) {
                 cursor.setPosition(next.position());
-                cursor.setBlockFormat(withoutMark(next.blockFormat()));
+                cursor.setBlockFormat(withoutSeam(next.blockFormat()));
             }
             cursor.setPosition(next.isValid() ? each.position() : each.position() - 1);
             cursor.deleteChar();
@@ -177,49 +177,49 @@ void removeSelectedText(QTextCursor &cursor)
     cursor.endEditBlock();
 }
 
-bool MarkReader::continuesLine(const QTextBlock &block)
+bool SeamReader::continuesLine(const QTextBlock &block)
 {
     const int format = block.blockFormatIndex();
     if (format != lastFormat) {
-        auto known = marked.constFind(format);
-        if (known == marked.cend())
-            known = marked.insert(format, LineSegments::continuesLine(block));
+        auto known = afterSeam.constFind(format);
+        if (known == afterSeam.cend())
+            known = afterSeam.insert(format, LinePieces::continuesLine(block));
         lastFormat = format;
-        lastMarked = *known;
+        lastAfterSeam = *known;
     }
-    return lastMarked;
+    return lastAfterSeam;
 }
 
 QString text(const QTextDocument &document, int from, int to)
 {
     const QTextBlock first = document.findBlock(from);
     const QTextBlock last = document.findBlock(to);
-    MarkReader marks;
-    QList<int> breaks;
+    SeamReader reader;
+    QList<int> at;
     for (QTextBlock block = first; block.isValid() && block != last;) {
         block = block.next();
-        if (marks.continuesLine(block))
-            breaks.append(block.position() - 1 - from);
+        if (reader.continuesLine(block))
+            at.append(block.position() - 1 - from);
     }
     if (from == 0 && to >= document.characterCount() - 1)
-        return without(document.toRawText(), breaks);
+        return without(document.toRawText(), at);
     QTextCursor cursor(const_cast<QTextDocument *>(&document));
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
-    return without(cursor.selectedText(), breaks);
+    return without(cursor.selectedText(), at);
 }
 
 int documentPosition(const QTextDocument &document, qsizetype textPosition)
 {
-    MarkReader marks;
-    qsizetype held = 0;
+    SeamReader reader;
+    qsizetype seamsBefore = 0;
     qsizetype start = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (marks.continuesLine(block))
-            ++held;
-        const qsizetype end = start - held + block.length() - 1;
+        if (reader.continuesLine(block))
+            ++seamsBefore;
+        const qsizetype end = start - seamsBefore + block.length() - 1;
         if (textPosition <= end)
-            return int(textPosition + held);
+            return int(textPosition + seamsBefore);
         start += block.length();
     }
     return document.characterCount() - 1;
@@ -228,24 +228,24 @@ int documentPosition(const QTextDocument &document, qsizetype textPosition)
 qsizetype textPosition(const QTextDocument &document, int documentPosition)
 {
     const QTextBlock at = document.findBlock(documentPosition);
-    MarkReader marks;
-    qsizetype held = 0;
+    SeamReader reader;
+    qsizetype seamsBefore = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (marks.continuesLine(block))
-            ++held;
+        if (reader.continuesLine(block))
+            ++seamsBefore;
         if (block == at)
             break;
     }
-    return documentPosition - held;
+    return documentPosition - seamsBefore;
 }
 
 int lineNumber(const QTextBlock &block)
 {
     const QTextBlock start = lineStart(block);
-    MarkReader marks;
+    SeamReader reader;
     int line = 0;
     for (QTextBlock each = start.document()->begin(); each != start; each = each.next()) {
-        if (!marks.continuesLine(each.next()))
+        if (!reader.continuesLine(each.next()))
             ++line;
     }
     return line;
