@@ -1,6 +1,6 @@
 #include "editorprobe.h"
 
-#include "linesegments.h"
+#include "linepieces.h"
 #include "longlinelayout.h"
 #include "sourceeditor.h"
 
@@ -11,7 +11,7 @@ namespace EditorProbe {
 
 qsizetype textPosition(const SourceEditor &editor, int documentPosition)
 {
-    return LineSegments::textPosition(*editor.document(), documentPosition);
+    return LinePieces::textPosition(*editor.document(), documentPosition);
 }
 
 QList<qsizetype> seams(const SourceEditor &editor)
@@ -19,7 +19,7 @@ QList<qsizetype> seams(const SourceEditor &editor)
     QList<qsizetype> at;
     int held = 0;
     for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
-        if (LineSegments::continuesLine(block))
+        if (LinePieces::continuesLine(block))
             at << block.position() - ++held;
     }
     return at;
@@ -31,7 +31,7 @@ QList<qsizetype> rowStarts(const SourceEditor &editor)
     QList<qsizetype> starts;
     int held = 0;
     for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
-        if (LineSegments::continuesLine(block))
+        if (LinePieces::continuesLine(block))
             ++held;
         layout.layOutNow(block);
         for (int i = 0; i < block.layout()->lineCount(); ++i) {

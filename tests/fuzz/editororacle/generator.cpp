@@ -67,6 +67,19 @@ QPoint Generator::point(const Session &session)
 
 Operation Generator::next(const Session &session)
 {
+    for (;;) {
+        Operation op = choose(session);
+        const bool onRows = op.presses() || op.type == Operation::Type::Wheel || op.type == Operation::Type::Resize
+            || (op.type == Operation::Type::Key && !op.control
+                && (op.key == Qt::Key_Up || op.key == Qt::Key_Down || op.key == Qt::Key_Home || op.key == Qt::Key_End))
+            || (op.type == Operation::Type::Key && (op.key == Qt::Key_PageUp || op.key == Qt::Key_PageDown));
+        if (!withoutLayout || !onRows)
+            return op;
+    }
+}
+
+Operation Generator::choose(const Session &session)
+{
     Operation op;
     const qsizetype length = session.textLength();
     const int choice = rng.below(100);

@@ -11,7 +11,10 @@ class Session;
 class Generator
 {
 public:
-    explicit Generator(uint64_t seed) : rng(seed) {}
+    // Without layout: no operation whose result hangs on where rows start
+    // (clicks, drags, the wheel, Up, Down, Home, End, Page Up/Down), so that a run
+    // can look for faults of the text while the rows are known to differ.
+    Generator(uint64_t seed, bool withoutLayout) : rng(seed), withoutLayout(withoutLayout) {}
 
     Case setup();
     Operation next(const Session &session);
@@ -21,6 +24,8 @@ private:
     TextSpec::Text text(int lines, int longPercent, int longest);
     QString typed();
     QPoint point(const Session &session);
+    Operation choose(const Session &session);
 
     Rng rng;
+    bool withoutLayout;
 };

@@ -76,7 +76,7 @@ int runOne(const QString &path)
 
 int runSession(uint64_t seed, int steps, const QString &path)
 {
-    Generator generator(seed);
+    Generator generator(seed, qEnvironmentVariable("EDITOR_ORACLE_OPERATIONS") == QLatin1String("text"));
     Case setup = generator.setup();
     setup.comments << QStringLiteral("seed %1").arg(seed);
     setup.ignore = ignoredByEnvironment();
