@@ -127,6 +127,19 @@ public:
                 return test(candidate);
             });
             for (qsizetype run = 0; run < text.at(line).size(); ++run) {
+                // Plain letters, or plain words, where the kind of text does not matter.
+                for (const TextSpec::Kind plainer : {TextSpec::Kind::Solid, TextSpec::Kind::Words}) {
+                    TextSpec::Text candidate = text;
+                    TextSpec::Run &each = candidate[line][run];
+                    if (each.kind == TextSpec::Kind::Literal || each.kind == TextSpec::Kind::Solid || each.kind == plainer)
+                        continue;
+                    each.kind = plainer;
+                    if (test(candidate)) {
+                        text = candidate;
+                        changed = true;
+                        break;
+                    }
+                }
                 // Halve a run while the fault stays, then a quarter less, an eighth...
                 for (int divisor = 2; divisor <= 64 && !deadline.hasExpired(); divisor *= 2) {
                     for (;;) {
