@@ -36,9 +36,13 @@ TextSpec::Text Generator::text(int lines, int longPercent, int longest)
 
 Case Generator::setup()
 {
+    // One draw a statement, so that a seed makes the same session whatever order a
+    // compiler evaluates the arguments of a call in.
     Case setup;
-    setup.size = QSize(rng.between(300, 1100), rng.between(200, 800));
-    setup.text = text(rng.between(1, 6), 55, rng.chance(15) ? 200000 : 30000);
+    const int width = rng.between(300, 1100);
+    setup.size = QSize(width, rng.between(200, 800));
+    const int lines = rng.between(1, 6);
+    setup.text = text(lines, 55, rng.chance(15) ? 200000 : 30000);
     return setup;
 }
 
@@ -46,13 +50,14 @@ QString Generator::typed()
 {
     QString text;
     for (int i = rng.between(1, 4); i > 0; --i) {
-        switch (rng.below(7)) {
+        switch (rng.below(8)) {
         case 0: text += QChar(u'a' + rng.below(26)); break;
         case 1: text += QChar(char16_t(0x0430 + rng.below(32))); break; // Cyrillic
         case 2: text += QStringLiteral("ў"); break;
         case 3: text += QStringLiteral("😀"); break;
         case 4: text += QChar(u' '); break;
         case 5: text += QChar(u'0' + rng.below(10)); break;
+        case 6: text += QChar(u'\t'); break;
         default: text += QChar(char16_t(0x0301)); break; // a combining mark
         }
     }
@@ -62,7 +67,8 @@ QString Generator::typed()
 QPoint Generator::point(const Session &session)
 {
     const QSize size = session.editor()->viewport()->size();
-    return QPoint(rng.below(size.width()), rng.below(size.height()));
+    const int x = rng.below(size.width());
+    return QPoint(x, rng.below(size.height()));
 }
 
 Operation Generator::next(const Session &session)
@@ -98,7 +104,8 @@ Operation Generator::choose(const Session &session)
         } else if (group < 8) {
             op.key = editing[rng.below(int(std::size(editing)))];
             op.control = rng.chance(30);
-            op.shift = op.key == Qt::Key_Delete || op.key == Qt::Key_Insert ? rng.chance(40) : false;
+            // Shift+Return is a line separator, Shift+Del a cut, Shift+Ins a paste.
+            op.shift = rng.chance(op.key == Qt::Key_Delete || op.key == Qt::Key_Insert ? 40 : 15);
             // Insert alone toggles nothing in either; with Ctrl or Shift it copies or pastes.
             if (op.key == Qt::Key_Insert && !op.shift)
                 op.control = true;
@@ -113,10 +120,12 @@ Operation Generator::choose(const Session &session)
     } else if (choice < 70) {
         op.type = Operation::Type::Caret;
         const QList<qsizetype> seams = EditorProbe::seams(*session.editor());
-        if (!seams.isEmpty() && rng.chance(80))
-            op.position = seams.at(rng.below(int(seams.size()))) + rng.between(-3, 3);
-        else
+        if (!seams.isEmpty() && rng.chance(80)) {
+            op.position = seams.at(rng.below(int(seams.size())));
+            op.position += rng.between(-3, 3);
+        } else {
             op.position = rng.below(int(length + 1));
+        }
         op.position = qBound<qsizetype>(0, op.position, length);
         op.anchor = rng.chance(60) ? op.position : qBound<qsizetype>(0, op.position + rng.between(-3000, 3000), length);
     } else if (choice < 83) {
@@ -157,7 +166,8 @@ Operation Generator::choose(const Session &session)
         op.type = Operation::Type::ClipEmpty;
     } else {
         op.type = Operation::Type::Resize;
-        op.to = QPoint(rng.between(250, 1200), rng.between(150, 900));
+        const int width = rng.between(250, 1200);
+        op.to = QPoint(width, rng.between(150, 900));
     }
     return op;
 }

@@ -290,7 +290,13 @@ void Session::apply(QPlainTextEdit *target, const Operation &operation, bool isE
             const QString character = text.mid(i, length);
             i += length - 1;
             const char16_t c = character.at(0).unicode();
-            const Qt::Key key = c < 0x80 && c > 0x20 ? QTest::asciiToKey(char(c)) : (c == u' ' ? Qt::Key_Space : Qt::Key_unknown);
+            Qt::Key key = Qt::Key_unknown;
+            if (c < 0x80 && c > 0x20)
+                key = QTest::asciiToKey(char(c));
+            else if (c == u' ')
+                key = Qt::Key_Space;
+            else if (c == u'\t')
+                key = Qt::Key_Tab;
             QTest::sendKeyEvent(QTest::Click, target, key, character, Qt::NoModifier);
         }
         break;

@@ -33,12 +33,16 @@ const char16_t latin[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
 const char16_t cyrillic[] = u"абвгдеёжзійклмнопрстуўфхцчшыьэюяАБВГДЕЁЖЗІЙКЛМНОПРСТУЎФХЦЧШЫЬЭЮЯ";
 const char16_t base64[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// One piece of a run: a word with what follows it, a tag, a character.
+// One piece of a run: a word with what follows it, a tag, a character. One draw
+// a statement: the order in which operands are evaluated differs between
+// compilers, and a case found in one build must make the same text in another.
 QString item(Kind kind, Rng &rng)
 {
     switch (kind) {
-    case Kind::Words:
-        return letters(rng, latin, 52, 1, 10) + (rng.chance(10) ? QStringLiteral(". ") : QStringLiteral(" "));
+    case Kind::Words: {
+        const QString word = letters(rng, latin, 52, 1, 10);
+        return word + (rng.chance(10) ? QStringLiteral(". ") : QStringLiteral(" "));
+    }
     case Kind::Solid:
         return letters(rng, latin, 52, 1, 1);
     case Kind::Base64:
@@ -49,11 +53,14 @@ QString item(Kind kind, Rng &rng)
                                                u"&nbsp;", u"<img src=\"a.png\" alt=\"\">"};
         if (rng.chance(50))
             return QString::fromUtf16(tags[rng.below(int(std::size(tags)))]);
-        return letters(rng, rng.chance(50) ? latin : cyrillic, rng.chance(50) ? 52 : 64, 1, 8)
-            + (rng.chance(50) ? QStringLiteral(" ") : QString());
+        const bool inLatin = rng.chance(50);
+        const QString word = inLatin ? letters(rng, latin, 52, 1, 8) : letters(rng, cyrillic, 64, 1, 8);
+        return word + (rng.chance(50) ? QStringLiteral(" ") : QString());
     }
-    case Kind::Cyrillic:
-        return letters(rng, cyrillic, 64, 1, 10) + (rng.chance(8) ? QStringLiteral(", ") : QStringLiteral(" "));
+    case Kind::Cyrillic: {
+        const QString word = letters(rng, cyrillic, 64, 1, 10);
+        return word + (rng.chance(8) ? QStringLiteral(", ") : QStringLiteral(" "));
+    }
     case Kind::Marks: {
         QString text = letters(rng, latin, 26, 1, 1);
         for (int i = rng.below(4); i > 0; --i)
@@ -64,15 +71,18 @@ QString item(Kind kind, Rng &rng)
         if (rng.chance(40))
             return letters(rng, latin, 52, 1, 1);
         const char32_t bases[] = {0x1F600, 0x20000, 0x1D400, 0x1F300};
-        const char32_t c = bases[rng.below(4)] + char32_t(rng.below(64));
+        const char32_t base = bases[rng.below(4)];
+        const char32_t c = base + char32_t(rng.below(64));
         return QString::fromUcs4(&c, 1);
     }
     case Kind::Tabs:
         return letters(rng, latin, 52, 0, 8) + u'\t';
     case Kind::Digits:
         return QString(QChar(u'0' + rng.below(10)));
-    case Kind::NoBreak:
-        return letters(rng, latin, 52, 1, 8) + (rng.chance(70) ? QChar(0x00A0) : QChar(u' '));
+    case Kind::NoBreak: {
+        const QString word = letters(rng, latin, 52, 1, 8);
+        return word + (rng.chance(70) ? QChar(0x00A0) : QChar(u' '));
+    }
     case Kind::Literal:
         break;
     }
