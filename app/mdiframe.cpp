@@ -47,25 +47,9 @@ void TFrameForm::Timer1Timer()
     New1Click();
 }
 
-TEditForm *TFrameForm::lastCreatedDocument() const
-{
-    return lastCreated;
-}
-
 TEditForm *TFrameForm::documentIn(const QMdiSubWindow *subWindow)
 {
     return subWindow ? qobject_cast<TEditForm *>(subWindow->widget()) : nullptr;
-}
-
-QList<TEditForm *> TFrameForm::documents() const
-{
-    QList<TEditForm *> result;
-    const QList<QMdiSubWindow *> subWindows = ui->MdiArea->subWindowList();
-    for (const QMdiSubWindow *subWindow : subWindows) {
-        if (TEditForm *document = documentIn(subWindow))
-            result << document;
-    }
-    return result;
 }
 
 void TFrameForm::placeNewSubWindow(QMdiSubWindow *subWindow) const
@@ -83,6 +67,11 @@ void TFrameForm::placeNewSubWindow(QMdiSubWindow *subWindow) const
 
 void TFrameForm::New1Click()
 {
+    createDocument();
+}
+
+TEditForm *TFrameForm::createDocument()
+{
     auto *document = new TEditForm;
     connect(document, &TEditForm::newRequested, this, &TFrameForm::New1Click);
     connect(document, &TEditForm::openRequested, this, &TFrameForm::Open1Click);
@@ -95,7 +84,7 @@ void TFrameForm::New1Click()
     placeNewSubWindow(subWindow);
     subWindow->show();
     ui->MdiArea->setActiveSubWindow(subWindow);
-    lastCreated = document;
+    return document;
 }
 
 OpenDialog &TFrameForm::ensureOpenFileDialog()
@@ -114,8 +103,7 @@ void TFrameForm::Open1Click()
 void TFrameForm::openFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
-        New1Click();
-        lastCreatedDocument()->LoadFile(path);
+        createDocument()->LoadFile(path);
     }
 }
 

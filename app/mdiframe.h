@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <memory>
 
@@ -22,10 +21,6 @@ public:
     explicit TFrameForm(QWidget *parent = nullptr);
     ~TFrameForm() override;
 
-    // The document window created last.
-    TEditForm *lastCreatedDocument() const;
-    QList<TEditForm *> documents() const;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     // Files dropped anywhere on the frame but an editor or a field.
@@ -45,6 +40,8 @@ private slots:
 
 private:
     static TEditForm *documentIn(const QMdiSubWindow *subWindow);
+    // A new, empty document window, active and on screen.
+    TEditForm *createDocument();
     QList<QMdiSubWindow *> subWindowsActiveFirst() const;
     void placeNewSubWindow(QMdiSubWindow *subWindow) const;
     // Open without the dialog: each file in a new window, as Open makes it.
@@ -55,6 +52,5 @@ private:
     // Made on the first Open and kept, so that it remembers; building it costs more than the frame.
     OpenDialog &ensureOpenFileDialog();
     OpenDialog *OpenFileDialog = nullptr;
-    QPointer<TEditForm> lastCreated;
     QList<QAction *> windowListEntries;
 };

@@ -9,6 +9,6 @@
 void setUpApplication(QApplication &app)
 {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/veskor.png")));
-    installFontSubstitutes();
+    aliasMissingWindowsFonts();
     installTranslation(app);
 }

@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,14 +50,23 @@ double milliseconds(std::chrono::nanoseconds duration);
 // Stops the side with a message unless the condition holds; returns the condition.
 bool check(benchmark::State &state, bool condition, const char *failure);
 
+// Runs a program to its end; its last line of output as a number, or nothing.
+std::optional<qint64> lastNumber(const QString &program, const QStringList &arguments);
+
+// A memory case's side: a fresh process (this program, as the child below) loads the file.
+void peakMemory(benchmark::State &state, const char *side, const QString &path);
+
 // The child side of the memory cases: a fresh process loads the file and prints
 // how far its resident memory grew at the peak, in KiB. Returns the exit code.
 int measureLoadMemory(const QString &side, const QString &path);
+// Likewise for the prototype text buffer of buffercases.cpp.
+int measurePrototypeMemory(const QString &path);
 
 void registerLoadCases();
 void registerEditCases();
 void registerLongLineCases();
 void registerProcessCases();
 void registerWriteCases();
+void registerBufferCases();
 
 }

@@ -85,5 +85,5 @@ QString readDocument(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(path));
-    return TextFile::decode(file.readAll());
+    return PageEncoding::decode(file.readAll()).text;
 }

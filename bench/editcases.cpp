@@ -50,7 +50,7 @@ void saveWithQt(benchmark::State &state)
         const double taking = millisecondsSince(start);
 
         start = Clock::now();
-        const QByteArray bytes = TextFile::encode(text).bytes;
+        const QByteArray bytes = PageEncoding::encode(text, PageEncoding::Encoding::Windows1251).bytes;
         double encoding = millisecondsSince(start);
         start = Clock::now();
         QStringEncoder toCodePage("windows-1251");

@@ -40,6 +40,7 @@ int main(int argc, char *argv[])
         Bench::registerLongLineCases();
         Bench::registerProcessCases();
         Bench::registerWriteCases();
+        Bench::registerBufferCases();
     }
 
     PairReporter reporter({{"load-1mb", 1.10}, {"load-16mb", 1.10}, {"load-64mb", 1.10}, {"load-64mb-freeze", 0.2},
@@ -47,7 +48,10 @@ int main(int argc, char *argv[])
                            {"resize-64mb", 1.10}, {"key-longline-1mb", 0.10}, {"repaint-longline-5mb", 0.05},
                            {"idle-longline-5mb", 0.05}, {"startup", 1.40}, {"memory-64mb", 1.10},
                            {"key-longline-16mb", 3}, {"load-longline-16mb", 1.5}, {"memory-longline-16mb", 1.5},
-                           {"write-replace-64mb", 1.20}, {"write-inplace-64mb", 2.0}});
+                           {"write-replace-64mb", 1.20}, {"write-inplace-64mb", 2.0},
+                           {"buffer-load-64mb", PairReporter::noGoal}, {"buffer-key-64mb", PairReporter::noGoal},
+                           {"buffer-jump-64mb", PairReporter::noGoal}, {"buffer-save-64mb", PairReporter::noGoal},
+                           {"buffer-memory-64mb", PairReporter::noGoal}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.failures() == 0 ? 0 : 1;

@@ -7,12 +7,9 @@
 #include <cstdio>
 #include <optional>
 
-namespace {
-
 using Bench::check;
 
-// Runs a program to its end; its last line of output as a number, or nothing.
-std::optional<qint64> lastNumber(const QString &program, const QStringList &arguments)
+std::optional<qint64> Bench::lastNumber(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -24,12 +21,14 @@ std::optional<qint64> lastNumber(const QString &program, const QStringList &argu
     return ok ? std::optional(number) : std::nullopt;
 }
 
+namespace {
+
 void startUp(benchmark::State &state, const QString &program)
 {
     std::vector<double> samples;
     for (auto _ : state) {
         const qint64 start = Probes::monotonicNanoseconds();
-        const std::optional<qint64> painted = lastNumber(program, {});
+        const std::optional<qint64> painted = Bench::lastNumber(program, {});
         if (!check(state, painted.has_value(), "the program did not report its first paint"))
             break;
         samples.push_back(Bench::milliseconds(std::chrono::nanoseconds(*painted - start)));
@@ -37,7 +36,9 @@ void startUp(benchmark::State &state, const QString &program)
     Bench::reportMedian(state, samples, "ms");
 }
 
-void peakMemory(benchmark::State &state, const char *side, const QString &path)
+}
+
+void Bench::peakMemory(benchmark::State &state, const char *side, const QString &path)
 {
     std::vector<double> samples;
     for (auto _ : state) {
@@ -50,10 +51,10 @@ void peakMemory(benchmark::State &state, const char *side, const QString &path)
     Bench::reportMedian(state, samples, "MB");
 }
 
-}
-
 int Bench::measureLoadMemory(const QString &side, const QString &path)
 {
+    if (side == QLatin1String("prototype"))
+        return measurePrototypeMemory(path);
     std::unique_ptr<BenchWindow> window;
     if (side == QLatin1String("veskor"))
         window = std::make_unique<VeskorWindow>();

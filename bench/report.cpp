@@ -112,28 +112,30 @@ void PairReporter::reportGoals() const
         if (const Round *failed = unmeasured(rounds)) {
             const std::string reason = error(*failed);
             std::printf("bench: %s failed: %s\n", name.c_str(), reason.c_str());
-            std::snprintf(row, sizeof row, "%-22s %-14s %-14s %-7s <=%-5.2f failed: %s\n", name.c_str(), "-", "-", "-", goal,
-                          reason.c_str());
+            std::snprintf(row, sizeof row, "%-22s %-14s %-14s %-7s %-7s failed: %s\n", name.c_str(), "-", "-", "-",
+                          goal != noGoal ? formatted("<=%.2f", goal).c_str() : "none", reason.c_str());
             table += row;
             continue;
         }
         const Round &shownRound = median(rounds);
         const double ratio = shownRound.ratio();
+        const bool judged = goal != noGoal;
         const bool passed = ratio <= goal;
-        ++measured;
-        met += passed;
+        measured += judged;
+        met += judged && passed;
         const std::string veskor = shown(shownRound.veskor.value, shownRound.veskor.unit);
         const std::string reference = shown(shownRound.reference.value, shownRound.reference.unit);
-        std::printf("bench: %s veskor=%s reference=%s ratio=%.3f goal=<=%.2f\n", name.c_str(), veskor.c_str(),
-                    reference.c_str(), ratio, goal);
+        const std::string goalText = judged ? formatted("<=%.2f", goal) : "none";
+        std::printf("bench: %s veskor=%s reference=%s ratio=%.3f goal=%s\n", name.c_str(), veskor.c_str(),
+                    reference.c_str(), ratio, goalText.c_str());
         if (rounds.size() > 1) {
             std::string ratios;
             for (const Round &round : rounds)
                 ratios += formatted(" %.3f", round.ratio());
             std::printf("bench: %s ratios of the %zu rounds:%s\n", name.c_str(), rounds.size(), ratios.c_str());
         }
-        std::snprintf(row, sizeof row, "%-22s %-14s %-14s %-7.3f <=%-5.2f %s\n", name.c_str(), veskor.c_str(),
-                      reference.c_str(), ratio, goal, passed ? "met" : "missed");
+        std::snprintf(row, sizeof row, "%-22s %-14s %-14s %-7.3f %-7s %s\n", name.c_str(), veskor.c_str(),
+                      reference.c_str(), ratio, goalText.c_str(), !judged ? "-" : passed ? "met" : "missed");
         table += row;
     }
     std::printf("%s\ngoals met: %d of %d measured cases\n", table.c_str(), met, measured);

@@ -15,6 +15,8 @@ class PairReporter : public benchmark::BenchmarkReporter
 {
 public:
     // The goal of each case: the largest ratio of Veskor to the reference that passes.
+    // A case given noGoal only shows its numbers, and counts neither as met nor as missed.
+    static constexpr double noGoal = -1;
     explicit PairReporter(std::vector<std::pair<std::string, double>> goals);
 
     bool ReportContext(const Context &context) override;

@@ -1,5 +1,6 @@
 #include "samples.h"
 
+#include "filewriter.h"
 #include "textfile.h"
 
 #include <QStringList>
@@ -87,5 +88,5 @@ QString Samples::minifiedPage(qsizetype bytes)
 
 bool Samples::writeDocument(const QString &path, const QString &text)
 {
-    return TextFile::write(path, TextFile::encode(text).bytes).ok;
+    return FileWriter::write(path, PageEncoding::encode(text, PageEncoding::Encoding::Windows1251).bytes).ok;
 }

@@ -1,6 +1,6 @@
 #include "bench.h"
 
-#include "textfile.h"
+#include "filewriter.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -39,7 +39,7 @@ void writeWithVeskor(benchmark::State &state, bool hardLinked)
     std::vector<double> samples;
     for (auto _ : state) {
         const auto start = Clock::now();
-        const TextFile::WriteResult result = TextFile::write(path, bytes);
+        const FileWriter::Result result = FileWriter::write(path, bytes);
         samples.push_back(Bench::milliseconds(Clock::now() - start));
         if (!check(state, result.ok, "the write failed"))
             break;

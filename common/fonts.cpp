@@ -25,7 +25,7 @@ constexpr StandIn standIns[] = {
 // A missing family becomes another name of its stand-in, as fontconfig's other names of a family
 // are, so a request for it matches at once. (A substitution would be tried only after a fontconfig
 // search for fallbacks of the missing name, which costs more than the rest of the font's loading.)
-void nameStandIns()
+void registerAliases()
 {
     const QStringList installed = QFontDatabase::families();
     for (const StandIn &font : standIns) {
@@ -39,9 +39,9 @@ void nameStandIns()
 
 }
 
-void installFontSubstitutes()
+void aliasMissingWindowsFonts()
 {
-    nameStandIns();
+    registerAliases();
     // The font database forgets the names when it is built anew (fonts added or removed).
-    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, nameStandIns);
+    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, registerAliases);
 }

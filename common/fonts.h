@@ -1,5 +1,5 @@
 #pragma once
 
-// Maps the Windows fonts the layouts name onto metric-compatible or narrower
-// fonts where they are missing, so the fixed-size labels keep their texts whole.
-void installFontSubstitutes();
+// Where the Windows fonts the layouts name are missing, makes their names other names of
+// metric-compatible or narrower fonts, so the fixed-size labels keep their texts whole.
+void aliasMissingWindowsFonts();

@@ -1,7 +1,5 @@
 #include "documentencoding.h"
 
-#include "programinfo.h"
-
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -73,10 +71,4 @@ void DocumentEncoding::afterSave(const Target &target)
     fileEncoding = target.encoding;
     fileBom = target.bom;
     declaredInFile = target.declared;
-}
-
-void showReadNotice(QWidget *parent, const QString &text)
-{
-    QMessageBox box(QMessageBox::Warning, ProgramInfo::title(), text, QMessageBox::Ok, parent);
-    box.exec();
 }

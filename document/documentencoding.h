@@ -42,6 +42,3 @@ private:
     std::optional<PageEncoding::Encoding> answeredFor;
     PageEncoding::Encoding answer = PageEncoding::Encoding::Windows1251;
 };
-
-// Tells the user what a read had to do differently, in a warning box.
-void showReadNotice(QWidget *parent, const QString &text);

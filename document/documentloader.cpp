@@ -12,38 +12,47 @@
 
 #include <atomic>
 #include <new>
+#include <utility>
 
 namespace {
 
 // A load shorter than this shows no progress, so that no bar flashes by.
 constexpr int progressDelayMs = 300;
+// A file above this size has its beginning shown while the whole is read; enough bytes for a screen.
+constexpr qint64 bigFile = 2 * 1024 * 1024;
+constexpr qint64 beginningBytes = 64 * 1024;
 
-FileReader reader = TextFile::read;
+LoaderTestSeam::FileReader reader = TextFile::read;
 
 }
 
-LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *progressArea)
+LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *progressArea,
+                        const BeginningShower &showBeginning)
 {
     // The document is filled where no layout or paint can see it, then handed
     // over whole: the editor's thread only has to lay out what it shows.
     LoadResult result;
     std::atomic<int> permille = 0;
     QThread *const callerThread = QThread::currentThread();
+    QEventLoop waiting;
     const std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
+            if (showBeginning && QFileInfo(path).size() > bigFile) {
+                if (std::optional<QString> beginning = TextFile::beginning(path, beginningBytes))
+                    QMetaObject::invokeMethod(&waiting, [&showBeginning, text = std::move(*beginning)] { showBeginning(text); });
+            }
             // Before the read, and off the editor's thread: a file changed moments ago is hashed whole.
             result.stamp = FileStamp::of(path);
-            TextFile::ReadResult read = reader(path);
-            static_cast<TextFile::ReadOutcome &>(result) = read;
-            if (read.hasText()) {
-                result.document = buildDocument(read.text, look, &permille);
+            result.read = reader(path);
+            if (result.read.hasText()) {
+                result.document = buildDocument(std::exchange(result.read.text, QString()), look, &permille);
                 result.document->moveToThread(callerThread);
             }
         } catch (const std::bad_alloc &) {
             // The check before the read leaves only an estimate that fell short.
             result.document.reset();
-            result.status = TextFile::ReadResult::Failed;
-            result.error = TextFile::outOfMemoryError(path, QFileInfo(path).size());
+            result.read.status = TextFile::ReadResult::Failed;
+            result.read.error = TextFile::outOfMemoryError(path, QFileInfo(path).size());
         }
     }));
 
@@ -62,13 +71,12 @@ LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *
         progress.setVisible(clock.elapsed() >= progressDelayMs);
     });
 
-    QEventLoop waiting;
     QObject::connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
     poll.start();
     worker->start();
     // A thread is refused where the address space runs out.
     if (!worker->isRunning() && !worker->isFinished()) {
-        result.error = TextFile::outOfMemoryError(path, QFileInfo(path).size());
+        result.read.error = TextFile::outOfMemoryError(path, QFileInfo(path).size());
         return result;
     }
     waiting.exec(QEventLoop::ExcludeUserInputEvents);
@@ -77,7 +85,7 @@ LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *
     return result;
 }
 
-void setFileReader(FileReader read)
+void LoaderTestSeam::setFileReader(FileReader read)
 {
     reader = read ? read : TextFile::read;
 }

@@ -46,6 +46,16 @@ std::optional<QString> FileDialog::choose(const QString &proposed)
     return chosen;
 }
 
+FileFilter FileDialog::shownFilter() const
+{
+    const QString entry = entryOf(selectedNameFilter());
+    for (const FileFilter &filter : fileFilters) {
+        if (filterEntry(filter) == entry)
+            return filter;
+    }
+    return fileFilters.constFirst();
+}
+
 QString FileDialog::entryOf(const QString &selected) const
 {
     // With the details hidden, Qt 6.4 answers the label alone, which selectNameFilter() cannot find.
@@ -125,11 +135,18 @@ QList<FileFilter> SaveDialog::codeFilters()
     return {{QStringLiteral("DLL код (*.dll)"), QStringLiteral("*.dll")}};
 }
 
+// A typed name gets the extension the user sees offered: "*.html *.htm" gives "html".
+QString SaveDialog::extensionForNewName() const
+{
+    const QString first = shownFilter().patterns.section(u' ', 0, 0);
+    return first.startsWith(QLatin1String("*.")) ? first.mid(2) : extension;
+}
+
 std::optional<QString> SaveDialog::confirm(const QString &path)
 {
     QFileInfo target(path);
     if (!target.exists() && !target.fileName().contains(u'.'))
-        target.setFile(path + u'.' + extension);
+        target.setFile(path + u'.' + extensionForNewName());
 
     const QFileInfo folder(target.absolutePath());
     QString refusal;

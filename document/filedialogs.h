@@ -32,6 +32,9 @@ protected:
     void accept() override;
     void done(int result) override;
 
+    // The file type the user sees selected.
+    FileFilter shownFilter() const;
+
 private:
     QString entryOf(const QString &selected) const;
 
@@ -56,8 +59,8 @@ private:
 };
 
 // Accepts a new or an existing file whose folder exists; replaces an existing
-// file without asking, refuses a read-only one; adds the default extension to
-// a new name that has none.
+// file without asking, refuses a read-only one; adds to a new name that has no
+// extension that of the file type shown, or the default one under all files.
 class SaveDialog : public FileDialog
 {
     Q_OBJECT
@@ -73,5 +76,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QString extensionForNewName() const;
+
     QString extension;
 };

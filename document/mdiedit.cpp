@@ -7,6 +7,7 @@
 #include "errorbox.h"
 #include "filedialogs.h"
 #include "filestamp.h"
+#include "programinfo.h"
 #include "replacequestion.h"
 #include "sourceeditor.h"
 #include "textfile.h"
@@ -19,6 +20,17 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+
+namespace {
+
+// What a read had to do differently: a warning, where a failure is an error.
+void showReadNotice(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, ProgramInfo::title(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+}
 
 TEditForm::TEditForm(QWidget *parent)
     : QWidget(parent)
@@ -73,24 +85,37 @@ void TEditForm::bindTo(const QString &path)
 
 void TEditForm::LoadFile(const QString &path)
 {
+    const DocumentLook look = DocumentLook::of(*ui->Editor->document());
+    // Only an empty page shows a big file's beginning: on a failed read it goes back to being empty.
+    bool beginningShown = false;
+    BeginningShower showBeginning;
+    if (ui->Editor->document()->isEmpty() && !isModified()) {
+        showBeginning = [&](const QString &beginning) {
+            ui->Editor->adoptDocument(buildDocument(beginning, look));
+            beginningShown = true;
+        };
+    }
     loading = true;
-    LoadResult result = loadDocument(path, DocumentLook::of(*ui->Editor->document()), ui->Editor->viewport());
+    LoadResult result = loadDocument(path, look, ui->Editor->viewport(), showBeginning);
     loading = false;
     if (result.document)
         ui->Editor->adoptDocument(std::move(result.document));
+    else if (beginningShown)
+        ui->Editor->adoptDocument(buildDocument(QString(), look));
+    const TextFile::ReadResult &read = result.read;
     // A name that does not exist yet is how a new file is made; a file that
     // exists but cannot be read stays unbound, so no Save can empty it, and so
     // does one shown only in part, so no Save can cut it to that part.
-    if (result.status == LoadResult::Ok || result.status == LoadResult::Missing)
+    if (read.status == TextFile::ReadResult::Ok || read.status == TextFile::ReadResult::Missing)
         bindTo(path);
-    partlyShownFile = result.status == LoadResult::Cut ? path : QString();
-    if (result.hasText())
-        encoding->afterRead(result.encoding, result.bom, result.declared);
-    *diskStamp = result.status != LoadResult::Failed ? result.stamp : FileStamp();
-    if (result.status != LoadResult::Ok)
-        showError(this, result.error);
-    if (!result.notice.isEmpty())
-        showReadNotice(this, result.notice);
+    partlyShownFile = read.status == TextFile::ReadResult::Cut ? path : QString();
+    if (read.hasText())
+        encoding->afterRead(read.encoding, read.bom, read.declared);
+    *diskStamp = read.status != TextFile::ReadResult::Failed ? result.stamp : FileStamp();
+    if (read.status != TextFile::ReadResult::Ok)
+        showError(this, read.error);
+    if (!read.notice.isEmpty())
+        showReadNotice(this, read.notice);
 }
 
 bool TEditForm::SaveFile()
@@ -100,7 +125,7 @@ bool TEditForm::SaveFile()
     if (!target)
         return false;
     const TextFile::SaveResult result = TextFile::save(FilePath, text, target->encoding, target->bom,
-                                                       [this] { return mayWriteOver(this, *diskStamp, FilePath); });
+                                                       [this] { return ReplaceQuestion::askIfChanged(this, *diskStamp, FilePath); });
     if (result.status == TextFile::SaveResult::Refused) {
         const TextFile::Unencodable &character = result.unencodable;
         ui->Editor->selectCharacter(character.position, character.length);
@@ -130,25 +155,25 @@ void TEditForm::insertAsPaste(const QString &text)
     ui->Editor->insertAsPaste(text);
 }
 
-TEditForm::SaveOutcome TEditForm::saveOrChooseFile()
+bool TEditForm::saveOrChooseFile()
 {
     if (isUntitled())
         return chooseFileAndSave(ensureSaveFileDialog());
-    return SaveFile() ? SaveOutcome::Saved : SaveOutcome::Failed;
+    return SaveFile();
 }
 
-TEditForm::SaveOutcome TEditForm::chooseFileAndSave(SaveDialog &dialog)
+bool TEditForm::chooseFileAndSave(SaveDialog &dialog)
 {
     // A file named like the untitled caption would leave the window untitled, so ask again.
     QString proposed = isUntitled() && !partlyShownFile.isEmpty() ? partlyShownFile : FilePath;
     do {
         const std::optional<QString> path = dialog.choose(proposed);
         if (!path)
-            return SaveOutcome::Cancelled;
+            return false;
         bindTo(*path);
         proposed = *path;
     } while (isUntitled());
-    return SaveFile() ? SaveOutcome::Saved : SaveOutcome::Failed;
+    return SaveFile();
 }
 
 bool TEditForm::FormCloseQuery()
@@ -166,7 +191,7 @@ bool TEditForm::FormCloseQuery()
     switch (box.exec()) {
     case QMessageBox::Yes:
         // Only text that is on disk may go: a cancelled dialog keeps the window as a failed write does.
-        return saveOrChooseFile() == SaveOutcome::Saved;
+        return saveOrChooseFile();
     case QMessageBox::No:
         return true;
     default:
@@ -279,19 +304,23 @@ SaveDialog &TEditForm::ensureSaveDialog1()
     return *SaveDialog1;
 }
 
-TEditForm::EditState TEditForm::applyEnablingRule()
+TEditForm::EditState TEditForm::editState() const
 {
     const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
-    const EditState state{clipboard && clipboard->hasText(), ui->Editor->hasSelection()};
+    return {clipboard && clipboard->hasText(), ui->Editor->hasSelection()};
+}
+
+void TEditForm::enableContextItems(const EditState &state)
+{
     ui->Paste2->setEnabled(state.clipboardHasText);
     ui->Cut2->setEnabled(state.hasSelection);
     ui->Copy2->setEnabled(state.hasSelection);
-    return state;
 }
 
 void TEditForm::Edit1Popup()
 {
-    const EditState state = applyEnablingRule();
+    const EditState state = editState();
+    enableContextItems(state);
     ui->Paste1->setEnabled(state.clipboardHasText);
     ui->Cut1->setEnabled(state.hasSelection);
     ui->Copy1->setEnabled(state.hasSelection);
@@ -306,39 +335,49 @@ void TEditForm::Edit1Closed()
         action->setEnabled(true);
 }
 
+// Each command runs the enabling rule first and acts on what the rule saw.
+
 void TEditForm::Cut1Click()
 {
-    if (applyEnablingRule().hasSelection)
+    const EditState state = editState();
+    enableContextItems(state);
+    if (state.hasSelection)
         ui->Editor->cutSelection();
 }
 
 void TEditForm::Copy1Click()
 {
-    if (applyEnablingRule().hasSelection)
+    const EditState state = editState();
+    enableContextItems(state);
+    if (state.hasSelection)
         ui->Editor->copySelection();
 }
 
 void TEditForm::Paste1Click()
 {
-    if (applyEnablingRule().clipboardHasText)
+    const EditState state = editState();
+    enableContextItems(state);
+    if (state.clipboardHasText)
         ui->Editor->pasteClipboard();
 }
 
 void TEditForm::Delete1Click()
 {
-    if (applyEnablingRule().hasSelection)
+    const EditState state = editState();
+    enableContextItems(state);
+    if (state.hasSelection)
         ui->Editor->deleteSelection();
 }
 
 void TEditForm::SelectAll1Click()
 {
-    applyEnablingRule();
+    enableContextItems(editState());
     ui->Editor->selectAll();
 }
 
 void TEditForm::Clear1Click()
 {
-    applyEnablingRule();
+    enableContextItems(editState());
     ui->Editor->selectAll();
     ui->Editor->deleteSelection();
 }

@@ -75,12 +75,10 @@ private slots:
     void Edit1Closed();
 
 private:
-    enum class SaveOutcome { Saved, Cancelled, Failed };
-
-    // Save: to the bound file, or through the save dialog while untitled.
-    SaveOutcome saveOrChooseFile();
+    // Save: to the bound file, or through the save dialog while untitled. True when the text is on disk.
+    bool saveOrChooseFile();
     // Save as and Save code: binds the window to the file chosen in the dialog, then saves.
-    SaveOutcome chooseFileAndSave(SaveDialog &dialog);
+    bool chooseFileAndSave(SaveDialog &dialog);
     void bindTo(const QString &path);
     bool isMenuShortcut(const class QKeyEvent &key) const;
 
@@ -89,7 +87,10 @@ private:
         bool clipboardHasText;
         bool hasSelection;
     };
-    EditState applyEnablingRule();
+    // What the enabling rule of the edit commands looks at, and its effect on the context menu,
+    // which keeps that state until the rule runs again.
+    EditState editState() const;
+    void enableContextItems(const EditState &state);
 
     std::unique_ptr<Ui::TEditForm> ui;
     // Each is made on its first use and kept from then on: a file dialog takes

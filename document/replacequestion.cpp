@@ -20,7 +20,7 @@ QString changedOnDiskQuestion(const QString &path)
 
 }
 
-bool mayWriteOver(QWidget *parent, const FileStamp &stamp, const QString &path)
+bool ReplaceQuestion::askIfChanged(QWidget *parent, const FileStamp &stamp, const QString &path)
 {
     if (!stamp.isOf(path) || !stamp.changedOnDisk())
         return true;

@@ -4,7 +4,12 @@ class FileStamp;
 class QString;
 class QWidget;
 
-// Before a save writes path: true when it may, because path is not the file the
-// stamp describes, that file has not changed since, or the user, asked, chose to
-// replace it. Keeping the file on disk is the default answer and Esc's.
-bool mayWriteOver(QWidget *parent, const FileStamp &stamp, const QString &path);
+// The question a save asks before it replaces a file the user may not mean to lose.
+namespace ReplaceQuestion {
+
+// Whether the file the stamp describes, changed on disk since, may be replaced: true when path is not that
+// file, it has not changed, or the user, asked, chose to replace it. Keeping the file is the default answer
+// and Esc's.
+bool askIfChanged(QWidget *parent, const FileStamp &stamp, const QString &path);
+
+}

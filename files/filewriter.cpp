@@ -111,7 +111,7 @@ bool replaceLosesSomething(const Target &target)
 enum class Replaced { Done, NotKept };
 
 // A new file beside the old, renamed over it once it is whole and has the old one's identity.
-Replaced replace(const QString &shownPath, const Target &target, const QByteArray &bytes, TextFile::WriteResult &result)
+Replaced replace(const QString &shownPath, const Target &target, const QByteArray &bytes, FileWriter::Result &result)
 {
     QString temporary;
     // A new file takes the folder's default ACL and the umask, as any new file does.
@@ -148,9 +148,9 @@ Replaced replace(const QString &shownPath, const Target &target, const QByteArra
 }
 
 // A new file whose name leaves no room for a temporary one beside it.
-TextFile::WriteResult createDirectly(const QString &shownPath, const Target &target, const QByteArray &bytes)
+FileWriter::Result createDirectly(const QString &shownPath, const Target &target, const QByteArray &bytes)
 {
-    TextFile::WriteResult result;
+    FileWriter::Result result;
     const QByteArray name = QFile::encodeName(target.path);
     Descriptor fd(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd.isValid()) {
@@ -171,9 +171,9 @@ TextFile::WriteResult createDirectly(const QString &shownPath, const Target &tar
     return result;
 }
 
-TextFile::WriteResult writeFile(const QString &path, const QByteArray &bytes)
+FileWriter::Result writeFile(const QString &path, const QByteArray &bytes)
 {
-    TextFile::WriteResult result;
+    FileWriter::Result result;
     const Target target = resolve(path);
     if (!target.exists) {
         if (!roomForTemporaryName(target))
@@ -197,9 +197,9 @@ TextFile::WriteResult writeFile(const QString &path, const QByteArray &bytes)
 
 #else
 
-TextFile::WriteResult writeFile(const QString &path, const QByteArray &bytes)
+FileWriter::Result writeFile(const QString &path, const QByteArray &bytes)
 {
-    TextFile::WriteResult result;
+    FileWriter::Result result;
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
@@ -236,10 +236,10 @@ TextFile::WriteResult writeFile(const QString &path, const QByteArray &bytes)
 
 }
 
-TextFile::WriteResult FileWriter::write(const QString &path, const QByteArray &bytes)
+FileWriter::Result FileWriter::write(const QString &path, const QByteArray &bytes)
 {
     if (const QString obstacle = writeObstacle(path); !obstacle.isEmpty()) {
-        TextFile::WriteResult result;
+        FileWriter::Result result;
         result.error = writeError(path, obstacle);
         return result;
     }

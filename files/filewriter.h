@@ -1,7 +1,5 @@
 #pragma once
 
-#include "textfile.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -14,6 +12,12 @@
 // Only regular files are written. Without POSIX calls, QSaveFile replaces.
 namespace FileWriter {
 
-TextFile::WriteResult write(const QString &path, const QByteArray &bytes);
+struct Result
+{
+    bool ok = false;
+    QString error; // Belarusian, names the path and the reason; empty when ok
+};
+
+Result write(const QString &path, const QByteArray &bytes);
 
 }

@@ -74,9 +74,9 @@ bool putBack(int fd, const Copy &copy, qint64 size)
 
 }
 
-TextFile::WriteResult InPlaceWriter::write(const QString &shownPath, const QString &target, const QByteArray &bytes)
+FileWriter::Result InPlaceWriter::write(const QString &shownPath, const QString &target, const QByteArray &bytes)
 {
-    TextFile::WriteResult result;
+    FileWriter::Result result;
     // Not blocking on a FIFO put in the file's place since it was looked at.
     Descriptor fd(::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
     struct stat original {};

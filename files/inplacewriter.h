@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textfile.h"
+#include "filewriter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,6 +11,6 @@
 namespace InPlaceWriter {
 
 // `target` is the regular file to write (links resolved); messages name `shownPath`.
-TextFile::WriteResult write(const QString &shownPath, const QString &target, const QByteArray &bytes);
+FileWriter::Result write(const QString &shownPath, const QString &target, const QByteArray &bytes);
 
 }

@@ -92,6 +92,32 @@ bool hasNonAscii(QByteArrayView bytes)
     return false;
 }
 
+// The text of bytes that hold no NUL, with the encoding they are found in.
+void decodeInto(PageEncoding::Decoded &result, QByteArrayView bytes)
+{
+    result.bom = bytes.startsWith(utf8Bom);
+    const std::optional<Encoding> declared = result.bom ? std::nullopt : PageEncoding::prescan(bytes);
+    const bool saysUtf8 = result.bom || declared == Encoding::Utf8;
+    const QByteArrayView body = result.bom ? bytes.sliced(utf8Bom.size()) : bytes;
+    // A page in Windows-1251 is hardly ever valid UTF-8 past its first letters, so this check ends early.
+    if (saysUtf8 || (!declared && hasNonAscii(body))) {
+        qsizetype malformedAt = PageEncoding::firstMalformedUtf8(body);
+        if (malformedAt < 0) {
+            if (std::optional<QString> text = fromUtf8(body, malformedAt)) {
+                result.text = std::move(*text);
+                result.encoding = Encoding::Utf8;
+                return;
+            }
+        }
+        if (saysUtf8) {
+            result.malformedAt = malformedAt + (result.bom ? utf8Bom.size() : 0);
+            result.malformedUnderBom = result.bom;
+        }
+        result.bom = false; // three bytes of the text now, as every other byte
+    }
+    result.text = fromWindows1251(bytes);
+}
+
 }
 
 QString PageEncoding::name(Encoding encoding)
@@ -140,32 +166,12 @@ qsizetype PageEncoding::firstMalformedUtf8(QByteArrayView bytes)
 
 PageEncoding::Decoded PageEncoding::decode(QByteArrayView bytes)
 {
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes = bytes.first(nul);
-
     Decoded result;
-    result.bom = bytes.startsWith(utf8Bom);
-    const std::optional<Encoding> declared = result.bom ? std::nullopt : prescan(bytes);
-    const bool saysUtf8 = result.bom || declared == Encoding::Utf8;
-    const QByteArrayView body = result.bom ? bytes.sliced(utf8Bom.size()) : bytes;
-    // A page in Windows-1251 is hardly ever valid UTF-8 past its first letters, so this check ends early.
-    if (saysUtf8 || (!declared && hasNonAscii(body))) {
-        qsizetype malformedAt = firstMalformedUtf8(body);
-        if (malformedAt < 0) {
-            if (std::optional<QString> text = fromUtf8(body, malformedAt)) {
-                result.text = std::move(*text);
-                result.encoding = Encoding::Utf8;
-                return result;
-            }
-        }
-        if (saysUtf8) {
-            result.malformedAt = malformedAt + (result.bom ? utf8Bom.size() : 0);
-            result.malformedUnderBom = result.bom;
-        }
-        result.bom = false; // three bytes of the text now, as every other byte
-    }
-    result.text = fromWindows1251(bytes);
+    result.nulAt = bytes.indexOf('\0');
+    if (result.nulAt >= 0)
+        bytes = bytes.first(result.nulAt);
+    decodeInto(result, bytes);
+    result.declared = declaredIn(result.text);
     return result;
 }
 

@@ -43,6 +43,8 @@ struct Decoded
     // not: the index of the first malformed byte, and the text is Windows-1251.
     qsizetype malformedAt = -1;
     bool malformedUnderBom = false;
+    std::optional<Encoding> declared; // as declaredIn() finds it in the text
+    qsizetype nulAt = -1; // the index of the first NUL, where the text stops; -1 when there is none
 };
 
 // The bytes up to the first NUL; CR LF, lone CR and lone LF each become one LF.

@@ -73,16 +73,6 @@ QString malformedNotice(const QString &path, QByteArrayView bytes, qsizetype at,
 
 }
 
-QString TextFile::decode(QByteArrayView bytes)
-{
-    return PageEncoding::decode(bytes).text;
-}
-
-TextFile::Encoded TextFile::encode(QStringView text)
-{
-    return PageEncoding::encode(text, PageEncoding::Encoding::Windows1251);
-}
-
 TextFile::ReadResult TextFile::read(const QString &path)
 {
     ReadResult result;
@@ -132,13 +122,12 @@ TextFile::ReadResult TextFile::read(const QString &path)
     result.text = std::move(decoded.text);
     result.encoding = decoded.encoding;
     result.bom = decoded.bom;
-    result.declared = PageEncoding::declaredIn(result.text);
+    result.declared = decoded.declared;
     if (decoded.malformedAt >= 0)
         result.notice = malformedNotice(path, bytes, decoded.malformedAt, decoded.malformedUnderBom);
-    const qsizetype nul = bytes.indexOf('\0');
-    result.status = nul < 0 ? ReadResult::Ok : ReadResult::Cut;
-    if (nul >= 0)
-        result.error = cutMessage(path, nul, bytes.size() - nul);
+    result.status = decoded.nulAt < 0 ? ReadResult::Ok : ReadResult::Cut;
+    if (decoded.nulAt >= 0)
+        result.error = cutMessage(path, decoded.nulAt, bytes.size() - decoded.nulAt);
     return result;
 }
 
@@ -149,16 +138,11 @@ QString TextFile::outOfMemoryError(const QString &path, qint64 size)
                                .arg(memoryAdvice()));
 }
 
-TextFile::WriteResult TextFile::write(const QString &path, const QByteArray &bytes)
-{
-    return FileWriter::write(path, bytes);
-}
-
 TextFile::SaveResult TextFile::save(const QString &path, QStringView text, PageEncoding::Encoding encoding, bool bom,
                                     const std::function<bool()> &mayWrite)
 {
     SaveResult result;
-    const Encoded encoded = PageEncoding::encode(text, encoding, bom);
+    const PageEncoding::Encoded encoded = PageEncoding::encode(text, encoding, bom);
     if (encoded.unencodableCount > 0) {
         const qsizetype at = encoded.firstUnencodable;
         const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
@@ -171,7 +155,7 @@ TextFile::SaveResult TextFile::save(const QString &path, QStringView text, PageE
         result.status = SaveResult::Kept;
         return result;
     }
-    const WriteResult written = write(path, encoded.bytes);
+    const FileWriter::Result written = FileWriter::write(path, encoded.bytes);
     result.status = written.ok ? SaveResult::Saved : SaveResult::Failed;
     result.error = written.error;
     if (written.ok)

@@ -23,16 +23,8 @@ constexpr qint64 memoryPerByte = 13;
 // Files above this are refused: 256 MiB is already some 3.3 GiB of working set.
 constexpr qint64 sizeLimit = qint64(256) * 1024 * 1024;
 
-// Bytes up to the first NUL as text, in the encoding a reading finds for them.
-QString decode(QByteArrayView bytes);
-
-using Encoded = PageEncoding::Encoded;
-
-// The text as Windows-1251, the encoding of a new document.
-Encoded encode(QStringView text);
-
-// What a read found out, apart from the text.
-struct ReadOutcome
+// What a read gives: the text, and what it found out about the file.
+struct ReadResult
 {
     enum Status {
         Ok,
@@ -48,12 +40,9 @@ struct ReadOutcome
     std::optional<PageEncoding::Encoding> declared;
     QString notice; // Belarusian: what the user must know about a file read all the same
 
-    bool hasText() const { return status == Ok || status == Cut; }
-};
-
-struct ReadResult : ReadOutcome
-{
     QString text; // the decoded text when hasText()
+
+    bool hasText() const { return status == Ok || status == Cut; }
 };
 
 // Runs in any thread: a document window calls it through loadDocument, on a
@@ -61,18 +50,12 @@ struct ReadResult : ReadOutcome
 // it wait; a file whose document would not fit into the memory the system can
 // give is refused before a byte is read.
 ReadResult read(const QString &path);
+// The text of a regular file's first bytes, up to its last whole line, as a reading would find it:
+// for showing the top of a big file while the whole is read. Nothing when it cannot be read.
+std::optional<QString> beginning(const QString &path, qint64 bytes);
+
 // The error of a read whose document ran out of memory after all.
 QString outOfMemoryError(const QString &path, qint64 size);
-
-struct WriteResult
-{
-    bool ok = false;
-    QString error; // Belarusian, names the path and the reason; empty when ok
-};
-
-// Writes the file so that it stays what it was (links, owner, mode, ACL,
-// attributes; see FileWriter): on any failure the old content stays whole.
-WriteResult write(const QString &path, const QByteArray &bytes);
 
 // The first character of a text that the file format cannot hold.
 struct Unencodable

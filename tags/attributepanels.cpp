@@ -7,7 +7,7 @@
 #include "ui_styleblockstrip.h"
 #include "ui_tagfragments.h"
 
-// Each panel: the fields its buttons empty, then the pieces its "Гатова" writes, in their order.
+// Each panel: the fields its buttons empty, then the fields its "Гатова" writes, in their order.
 
 TagStrips::Panel TagStrips::anchorPanel()
 {

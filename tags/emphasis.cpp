@@ -1,5 +1,7 @@
 #include "tagstrips.h"
 
+#include <QLineEdit>
+
 #include "ui_boldprompt.h"
 #include "ui_boldtextstrip.h"
 #include "ui_italicprompt.h"
@@ -17,7 +19,7 @@ TagStrips::Emphasis TagStrips::bold()
     return {[](TagStrips &s) -> QWidget * { return s.secondToolbar().SpeedButton14; },
             [](TagStrips &s) -> QWidget * { return s.boldPrompt().Options3; },
             [](TagStrips &s) -> Panel { return {s.boldTextStrip().Options4, {s.boldTextStrip().btext}}; },
-            [](TagStrips &s) -> Pieces { return {s.fragments().b1, s.fragments().b2}; }};
+            [](TagStrips &s) -> Fields { return {s.fragments().b1, s.fragments().b2}; }};
 }
 
 TagStrips::Emphasis TagStrips::italic()
@@ -25,7 +27,7 @@ TagStrips::Emphasis TagStrips::italic()
     return {[](TagStrips &s) -> QWidget * { return s.secondToolbar().SpeedButton16; },
             [](TagStrips &s) -> QWidget * { return s.italicPrompt().Options5; },
             [](TagStrips &s) -> Panel { return {s.italicTextStrip().Options6, {s.italicTextStrip().itext}}; },
-            [](TagStrips &s) -> Pieces { return {s.fragments().i1, s.fragments().i2}; }};
+            [](TagStrips &s) -> Fields { return {s.fragments().i1, s.fragments().i2}; }};
 }
 
 TagStrips::Emphasis TagStrips::underline()
@@ -33,7 +35,7 @@ TagStrips::Emphasis TagStrips::underline()
     return {[](TagStrips &s) -> QWidget * { return s.secondToolbar().SpeedButton18; },
             [](TagStrips &s) -> QWidget * { return s.underlinePrompt().Options7; },
             [](TagStrips &s) -> Panel { return {s.underlineTextStrip().Options8, {s.underlineTextStrip().utext}}; },
-            [](TagStrips &s) -> Pieces { return {s.fragments().u1, s.fragments().u2}; }};
+            [](TagStrips &s) -> Fields { return {s.fragments().u1, s.fragments().u2}; }};
 }
 
 void TagStrips::ask(const Emphasis &kind) { showStrip(kind.prompt(*this)); }
@@ -42,7 +44,7 @@ void TagStrips::cancelPrompt(const Emphasis &kind) { hideStrip(kind.prompt(*this
 
 void TagStrips::stopAsking(const Emphasis &kind)
 {
-    showUpper(kind.askButton(*this), false);
+    showFace(kind.askButton(*this), Face::Lower);
     hideStrip(kind.prompt(*this));
 }
 
@@ -52,16 +54,19 @@ void TagStrips::insertPairFromPrompt(const Emphasis &kind)
     hideStrip(kind.prompt(*this));
 }
 
+// The user asked for the field: it takes the focus, unlike a panel shown from the toolbar.
 void TagStrips::askForText(const Emphasis &kind)
 {
     hideStrip(kind.prompt(*this));
-    showStrip(kind.textPanel(*this).strip);
+    const Panel panel = kind.textPanel(*this);
+    showStrip(panel.strip);
+    panel.emptied.first()->setFocus();
 }
 
 void TagStrips::insertPairWithText(const Emphasis &kind)
 {
     const Panel panel = kind.textPanel(*this);
-    const Pieces pair = kind.pair(*this);
+    const Fields pair = kind.pair(*this);
     insertAndClose(panel, {pair.first(), panel.emptied.first(), pair.last()});
 }
 

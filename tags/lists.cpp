@@ -10,9 +10,9 @@
 // writes items on their own. Nothing records whether a list is open.
 
 // "+" writes one item and leaves the panel open for the next.
-void TagStrips::addItem(const Panel &panel, const Pieces &pieces)
+void TagStrips::addItem(const Panel &panel, const Fields &fields)
 {
-    InsertComposed(pieces);
+    InsertComposed(fields);
     emptyFields(panel);
 }
 
@@ -22,7 +22,7 @@ TagStrips::Panel TagStrips::listPanel()
     return {ol.Options12, {ol.oltype, ol.olno}};
 }
 
-TagStrips::Pieces TagStrips::listOpening()
+TagStrips::Fields TagStrips::listOpening()
 {
     const Ui::ListStrip &ol = listStrip();
     const Ui::TagFragments &f = fragments();
@@ -45,7 +45,7 @@ TagStrips::Panel TagStrips::listItemsPanel()
     return {li.Options13, {li.litext, li.lino}};
 }
 
-TagStrips::Pieces TagStrips::listItem()
+TagStrips::Fields TagStrips::listItem()
 {
     const Ui::ListItemsStrip &li = listItemsStrip();
     const Ui::TagFragments &f = fragments();
@@ -62,7 +62,7 @@ TagStrips::Panel TagStrips::looseItemsPanel()
     return {li.Options14, {li.litext2, li.lino2}};
 }
 
-TagStrips::Pieces TagStrips::looseItem()
+TagStrips::Fields TagStrips::looseItem()
 {
     const Ui::LooseItemsStrip &li = looseItemsStrip();
     const Ui::TagFragments &f = fragments();

@@ -14,42 +14,19 @@
 #include "ui_secondtoolbar.h"
 #include "ui_styleblockstrip.h"
 #include "ui_tagfragments.h"
-#include "ui_tagstrips.h"
 #include "ui_underlineprompt.h"
 #include "ui_underlinetextstrip.h"
 
-TagStrips::TagStrips(QWidget *parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::TagStrips>())
-    , stack(mainToolbarHeight)
-{
-    ui->setupUi(this);
-    layoutWidth = width();
-    lowerOf = {{ui->SpeedButton2, ui->SpeedButton1}, {ui->SpeedButton4, ui->SpeedButton3},
-               {ui->SpeedButton8, ui->SpeedButton7}, {ui->SpeedButton6, ui->SpeedButton5},
-               {ui->SpeedButton10, ui->SpeedButton9}};
-    for (QWidget *upper : lowerOf.keys())
-        showUpper(upper, true);
-    layOutStrips();
-}
-
-TagStrips::~TagStrips() = default;
-
-struct TagStrips::NamedStrip
-{
-    const char *name;
-    QWidget *(*build)(TagStrips &strips);
-};
-
 // A strip's form adds its widgets to this one; the fragments are no strip.
 template<class Form, class Layout>
-Form &TagStrips::built(std::unique_ptr<Form> &form, QWidget *Layout::*strip)
+Form &TagStrips::built(std::unique_ptr<Form> &form, QWidget *Layout::*strip, QPushButton *Layout::*writing,
+                       QPushButton *Layout::*cancel)
 {
     if (!form) {
         form = std::make_unique<Form>();
         form->setupUi(this);
         if (strip)
-            addStrip((*form).*strip);
+            addStrip((*form).*strip, writing ? (*form).*writing : nullptr, cancel ? (*form).*cancel : nullptr);
     }
     return *form;
 }
@@ -63,68 +40,87 @@ Ui::SecondToolbar &TagStrips::secondToolbar()
                         {form.SpeedButton16, form.SpeedButton15},
                         {form.SpeedButton18, form.SpeedButton17}});
         for (QWidget *upper : {form.SpeedButton14, form.SpeedButton16, form.SpeedButton18})
-            showUpper(upper, true);
+            showFace(upper, Face::Upper);
     }
     return form;
 }
 
-Ui::AnchorStrip &TagStrips::anchorStrip() { return built(anchorForm, &Ui::AnchorStrip::Options1); }
-Ui::StyleBlockStrip &TagStrips::styleBlockStrip() { return built(styleBlockForm, &Ui::StyleBlockStrip::Options2); }
-Ui::BoldPrompt &TagStrips::boldPrompt() { return built(boldPromptForm, &Ui::BoldPrompt::Options3); }
-Ui::BoldTextStrip &TagStrips::boldTextStrip() { return built(boldTextForm, &Ui::BoldTextStrip::Options4); }
-Ui::ItalicPrompt &TagStrips::italicPrompt() { return built(italicPromptForm, &Ui::ItalicPrompt::Options5); }
-Ui::ItalicTextStrip &TagStrips::italicTextStrip() { return built(italicTextForm, &Ui::ItalicTextStrip::Options6); }
-Ui::UnderlinePrompt &TagStrips::underlinePrompt() { return built(underlinePromptForm, &Ui::UnderlinePrompt::Options7); }
+Ui::AnchorStrip &TagStrips::anchorStrip()
+{
+    return built(anchorForm, &Ui::AnchorStrip::Options1, &Ui::AnchorStrip::aok, &Ui::AnchorStrip::acancel);
+}
+Ui::StyleBlockStrip &TagStrips::styleBlockStrip()
+{
+    return built(styleBlockForm, &Ui::StyleBlockStrip::Options2, &Ui::StyleBlockStrip::cssok, &Ui::StyleBlockStrip::csscancel);
+}
+Ui::BoldPrompt &TagStrips::boldPrompt()
+{
+    return built(boldPromptForm, &Ui::BoldPrompt::Options3, &Ui::BoldPrompt::bnotnow, &Ui::BoldPrompt::bcancel);
+}
+Ui::BoldTextStrip &TagStrips::boldTextStrip()
+{
+    return built(boldTextForm, &Ui::BoldTextStrip::Options4, &Ui::BoldTextStrip::bdok, &Ui::BoldTextStrip::bdcancel);
+}
+Ui::ItalicPrompt &TagStrips::italicPrompt()
+{
+    return built(italicPromptForm, &Ui::ItalicPrompt::Options5, &Ui::ItalicPrompt::BitBtn3, &Ui::ItalicPrompt::BitBtn1);
+}
+Ui::ItalicTextStrip &TagStrips::italicTextStrip()
+{
+    return built(italicTextForm, &Ui::ItalicTextStrip::Options6, &Ui::ItalicTextStrip::iok, &Ui::ItalicTextStrip::icancel);
+}
+Ui::UnderlinePrompt &TagStrips::underlinePrompt()
+{
+    return built(underlinePromptForm, &Ui::UnderlinePrompt::Options7, &Ui::UnderlinePrompt::BitBtn7, &Ui::UnderlinePrompt::BitBtn5);
+}
 Ui::UnderlineTextStrip &TagStrips::underlineTextStrip()
 {
-    return built(underlineTextForm, &Ui::UnderlineTextStrip::Options8);
+    return built(underlineTextForm, &Ui::UnderlineTextStrip::Options8, &Ui::UnderlineTextStrip::uok, &Ui::UnderlineTextStrip::ucancel);
 }
-Ui::FontStrip &TagStrips::fontStrip() { return built(fontForm, &Ui::FontStrip::Options9); }
-Ui::LinkStrip &TagStrips::linkStrip() { return built(linkForm, &Ui::LinkStrip::Options10); }
-Ui::ParagraphStrip &TagStrips::paragraphStrip() { return built(paragraphForm, &Ui::ParagraphStrip::Options11); }
-Ui::ListStrip &TagStrips::listStrip() { return built(listForm, &Ui::ListStrip::Options12); }
-Ui::ListItemsStrip &TagStrips::listItemsStrip() { return built(listItemsForm, &Ui::ListItemsStrip::Options13); }
-Ui::LooseItemsStrip &TagStrips::looseItemsStrip() { return built(looseItemsForm, &Ui::LooseItemsStrip::Options14); }
+Ui::FontStrip &TagStrips::fontStrip()
+{
+    return built(fontForm, &Ui::FontStrip::Options9, &Ui::FontStrip::cok, &Ui::FontStrip::ccancel);
+}
+Ui::LinkStrip &TagStrips::linkStrip()
+{
+    return built(linkForm, &Ui::LinkStrip::Options10, &Ui::LinkStrip::lok, &Ui::LinkStrip::lcancel);
+}
+Ui::ParagraphStrip &TagStrips::paragraphStrip()
+{
+    return built(paragraphForm, &Ui::ParagraphStrip::Options11, &Ui::ParagraphStrip::pok, &Ui::ParagraphStrip::pcancel);
+}
+Ui::ListStrip &TagStrips::listStrip()
+{
+    return built(listForm, &Ui::ListStrip::Options12, &Ui::ListStrip::olok, &Ui::ListStrip::olcancel);
+}
+Ui::ListItemsStrip &TagStrips::listItemsStrip()
+{
+    return built(listItemsForm, &Ui::ListItemsStrip::Options13, &Ui::ListItemsStrip::liok, &Ui::ListItemsStrip::licancel);
+}
+Ui::LooseItemsStrip &TagStrips::looseItemsStrip()
+{
+    return built(looseItemsForm, &Ui::LooseItemsStrip::Options14, &Ui::LooseItemsStrip::liok2, &Ui::LooseItemsStrip::licancel2);
+}
 Ui::TagFragments &TagStrips::fragments()
 {
     return built(fragmentsForm, static_cast<QWidget *Ui_TagFragments::*>(nullptr));
 }
 
-const QList<TagStrips::NamedStrip> &TagStrips::namedStrips()
+void TagStrips::buildEveryStrip()
 {
-    static const QList<NamedStrip> strips{
-        {"Panel2", [](TagStrips &s) { return s.secondToolbar().Panel2; }},
-        {"Options2", [](TagStrips &s) { return s.styleBlockStrip().Options2; }},
-        {"Options1", [](TagStrips &s) { return s.anchorStrip().Options1; }},
-        {"Options3", [](TagStrips &s) { return s.boldPrompt().Options3; }},
-        {"Options4", [](TagStrips &s) { return s.boldTextStrip().Options4; }},
-        {"Options5", [](TagStrips &s) { return s.italicPrompt().Options5; }},
-        {"Options6", [](TagStrips &s) { return s.italicTextStrip().Options6; }},
-        {"Options7", [](TagStrips &s) { return s.underlinePrompt().Options7; }},
-        {"Options8", [](TagStrips &s) { return s.underlineTextStrip().Options8; }},
-        {"Options9", [](TagStrips &s) { return s.fontStrip().Options9; }},
-        {"Options10", [](TagStrips &s) { return s.linkStrip().Options10; }},
-        {"Options11", [](TagStrips &s) { return s.paragraphStrip().Options11; }},
-        {"Options12", [](TagStrips &s) { return s.listStrip().Options12; }},
-        {"Options13", [](TagStrips &s) { return s.listItemsStrip().Options13; }},
-        {"Options14", [](TagStrips &s) { return s.looseItemsStrip().Options14; }},
-    };
-    return strips;
-}
-
-QStringList TagStrips::stripNames()
-{
-    QStringList names;
-    for (const NamedStrip &strip : namedStrips())
-        names << QLatin1String(strip.name);
-    return names;
-}
-
-QWidget *TagStrips::strip(const QString &name)
-{
-    for (const NamedStrip &strip : namedStrips()) {
-        if (name == QLatin1String(strip.name))
-            return strip.build(*this);
-    }
-    return nullptr;
+    secondToolbar();
+    styleBlockStrip();
+    anchorStrip();
+    boldPrompt();
+    boldTextStrip();
+    italicPrompt();
+    italicTextStrip();
+    underlinePrompt();
+    underlineTextStrip();
+    fontStrip();
+    linkStrip();
+    paragraphStrip();
+    listStrip();
+    listItemsStrip();
+    looseItemsStrip();
 }

@@ -1,8 +1,44 @@
 #include "tagstrips.h"
 
+// Every form, complete, for the members that own them.
+#include "ui_anchorstrip.h"
+#include "ui_boldprompt.h"
+#include "ui_boldtextstrip.h"
+#include "ui_fontstrip.h"
+#include "ui_italicprompt.h"
+#include "ui_italictextstrip.h"
+#include "ui_linkstrip.h"
+#include "ui_listitemsstrip.h"
+#include "ui_liststrip.h"
+#include "ui_looseitemsstrip.h"
+#include "ui_paragraphstrip.h"
+#include "ui_secondtoolbar.h"
+#include "ui_styleblockstrip.h"
+#include "ui_tagfragments.h"
 #include "ui_tagstrips.h"
+#include "ui_underlineprompt.h"
+#include "ui_underlinetextstrip.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+TagStrips::TagStrips(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TagStrips>())
+    , stack(mainToolbarHeight)
+{
+    ui->setupUi(this);
+    layoutWidth = width();
+    lowerOf = {{ui->SpeedButton2, ui->SpeedButton1}, {ui->SpeedButton4, ui->SpeedButton3},
+               {ui->SpeedButton8, ui->SpeedButton7}, {ui->SpeedButton6, ui->SpeedButton5},
+               {ui->SpeedButton10, ui->SpeedButton9}};
+    for (QWidget *upper : lowerOf.keys())
+        showFace(upper, Face::Upper);
+    layOutStrips();
+}
+
+TagStrips::~TagStrips() = default;
 
 QSize TagStrips::sizeHint() const
 {
@@ -15,17 +51,18 @@ void TagStrips::resizeEvent(QResizeEvent *event)
     layOutStrips();
 }
 
-void TagStrips::InsertComposed(const Pieces &pieces)
+void TagStrips::InsertComposed(const Fields &fields)
 {
     QString joined;
-    for (const QLineEdit *piece : pieces)
-        joined += piece->text();
+    for (const QLineEdit *field : fields)
+        joined += field->text();
     emit insertRequested(joined);
 }
 
 // A strip is hidden until shown, and stands where the layout puts it until the stack moves it.
-void TagStrips::addStrip(QWidget *strip)
+void TagStrips::addStrip(QWidget *strip, QPushButton *writing, QPushButton *cancel)
 {
+    bindKeys(strip, writing, cancel);
     stack.add(strip->y(), strip->height());
     QList<QWidget *> &order = tabStops[strip->y()];
     // A form's widgets follow one another in the chain, in the form's Tab order.
@@ -37,6 +74,17 @@ void TagStrips::addStrip(QWidget *strip)
     strips << strip;
     chainFocus();
     layOutStrips();
+}
+
+void TagStrips::bindKeys(QWidget *strip, QPushButton *writing, QPushButton *cancel)
+{
+    if (writing) {
+        // Return and the keypad's Enter alike.
+        for (QLineEdit *field : strip->findChildren<QLineEdit *>())
+            connect(field, &QLineEdit::returnPressed, writing, &QAbstractButton::click);
+    }
+    if (cancel)
+        new QShortcut(QKeySequence::Cancel, strip, cancel, &QAbstractButton::click, Qt::WidgetWithChildrenShortcut);
 }
 
 void TagStrips::chainFocus()
@@ -74,9 +122,9 @@ void TagStrips::layOutStrips()
     setFixedHeight(stack.bottom());
 }
 
-void TagStrips::insertAndClose(const Panel &panel, const Pieces &pieces)
+void TagStrips::insertAndClose(const Panel &panel, const Fields &fields)
 {
-    InsertComposed(pieces);
+    InsertComposed(fields);
     closePanel(panel);
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QLineEdit;
+class QPushButton;
 
 namespace Ui {
 class TagStrips;
@@ -41,6 +42,10 @@ class TagFragments;
 // layout; it is built the first time it is shown, and the fragments the first
 // time one is read, so that a new window costs only what it shows.
 //
+// In a strip, Enter in a field presses the strip's writing button ("Гатова",
+// or "Уставіць" of a prompt) and Esc its "Скасаваць"; a focused button takes
+// Enter itself.
+//
 // The strips know nothing of the document. A button either changes the strips
 // (shows a panel, swaps a button's face), or says what to write: a line to
 // append (the structural tags) or a text to insert at the caret, joined from
@@ -61,11 +66,10 @@ public:
     // As wide as the layout's strips, so that every field and button of a panel can be seen.
     QSize sizeHint() const override;
 
-    // The names of the strips below Panel1, in the layout's order.
-    static QStringList stripNames();
-    // The strip of that name, built now if it had not been shown yet (hidden,
-    // as it would be then); nullptr for any other name.
-    QWidget *strip(const QString &name);
+    // A seam for tests: builds every strip not built yet, in the layout's order,
+    // hidden as it would be before its first showing. The program itself builds a
+    // strip only when it is first shown, and a strip once shown has moved in the stack.
+    void buildEveryStrip();
 
 signals:
     // Paste-style insertion at the caret.
@@ -154,7 +158,9 @@ private:
     // Panel1 stands at the top; the other strips stack below it.
     static constexpr int mainToolbarHeight = 25;
 
-    using Pieces = QList<const QLineEdit *>;
+    // The fields whose texts make up what a button writes, in order: fixed
+    // fragments and the user's fields.
+    using Fields = QList<const QLineEdit *>;
 
     // An option panel and the fields that its closing buttons empty.
     struct Panel
@@ -170,27 +176,28 @@ private:
         QWidget *(*askButton)(TagStrips &); // hidden once the user stops being asked
         QWidget *(*prompt)(TagStrips &);
         Panel (*textPanel)(TagStrips &); // with its one field
-        Pieces (*pair)(TagStrips &);     // the opening and the closing tag
+        Fields (*pair)(TagStrips &);     // the opening and the closing tag
     };
 
-    // Emits the texts of the pieces joined in order.
-    void InsertComposed(const Pieces &pieces);
+    // Emits the texts of the fields joined in order.
+    void InsertComposed(const Fields &fields);
 
     void showStrip(QWidget *strip);
     void hideStrip(QWidget *strip);
     void layOutStrips();
 
-    // Shared panel mechanics: "Гатова" inserts the panel's pieces and closes it;
+    // Shared panel mechanics: "Гатова" inserts the panel's fields and closes it;
     // closing hides the panel and empties its fields.
-    void insertAndClose(const Panel &panel, const Pieces &pieces);
+    void insertAndClose(const Panel &panel, const Fields &fields);
     void closePanel(const Panel &panel);
     static void emptyFields(const Panel &panel);
 
     void openTag(QWidget *upper, const QString &tag);
     void closeTag(QWidget *upper, const QString &tag);
     // A stacked pair shows one of its buttons; the covered one is hidden, so
-    // that assistive technology does not offer it either.
-    void showUpper(QWidget *upper, bool shown);
+    // that assistive technology does not offer it either. A pair is named by its upper button.
+    enum class Face { Upper, Lower };
+    void showFace(QWidget *upper, Face face);
 
     Panel anchorPanel();
     Panel styleBlockPanel();
@@ -210,14 +217,14 @@ private:
     void insertPairWithText(const Emphasis &kind);
     void cancelText(const Emphasis &kind);
 
-    void addItem(const Panel &panel, const Pieces &pieces);
+    void addItem(const Panel &panel, const Fields &fields);
     Panel listPanel();
-    Pieces listOpening();
+    Fields listOpening();
     Panel listItemsPanel();
-    Pieces listItem();
+    Fields listItem();
     // Items on their own, outside any list tag.
     Panel looseItemsPanel();
-    Pieces looseItem();
+    Fields looseItem();
 
     // Each strip's layout, built on first use. A strip that is built is added to
     // the stack and takes its place in the focus chain.
@@ -238,13 +245,12 @@ private:
     Ui::LooseItemsStrip &looseItemsStrip();
     Ui::TagFragments &fragments();
 
-    struct NamedStrip;
-    // In the layout's order.
-    static const QList<NamedStrip> &namedStrips();
-
+    // writing: the button Enter in the strip's fields presses; cancel: the one Esc presses.
     template<class Form, class Layout>
-    Form &built(std::unique_ptr<Form> &form, QWidget *Layout::*strip);
-    void addStrip(QWidget *strip);
+    Form &built(std::unique_ptr<Form> &form, QWidget *Layout::*strip, QPushButton *Layout::*writing = nullptr,
+                QPushButton *Layout::*cancel = nullptr);
+    void addStrip(QWidget *strip, QPushButton *writing, QPushButton *cancel);
+    static void bindKeys(QWidget *strip, QPushButton *writing, QPushButton *cancel);
     // Tab goes through the strips in the layout's order, whatever the order they were built in.
     void chainFocus();
 

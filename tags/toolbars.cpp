@@ -11,23 +11,23 @@
 #include "ui_tagfragments.h"
 #include "ui_tagstrips.h"
 
-void TagStrips::showUpper(QWidget *upper, bool shown)
+void TagStrips::showFace(QWidget *upper, Face face)
 {
-    upper->setVisible(shown);
-    lowerOf.value(upper)->setVisible(!shown);
+    upper->setVisible(face == Face::Upper);
+    lowerOf.value(upper)->setVisible(face == Face::Lower);
 }
 
 // A structural pair offers its opening tag until clicked, then its closing tag.
 void TagStrips::openTag(QWidget *upper, const QString &tag)
 {
     emit appendLineRequested(tag);
-    showUpper(upper, false);
+    showFace(upper, Face::Lower);
 }
 
 void TagStrips::closeTag(QWidget *upper, const QString &tag)
 {
     emit appendLineRequested(tag);
-    showUpper(upper, true);
+    showFace(upper, Face::Upper);
 }
 
 void TagStrips::SpeedButton2Click() { openTag(ui->SpeedButton2, QStringLiteral("<html>")); }
@@ -42,13 +42,13 @@ void TagStrips::SpeedButton5Click() { closeTag(ui->SpeedButton6, QStringLiteral(
 void TagStrips::SpeedButton10Click()
 {
     showStrip(secondToolbar().Panel2);
-    showUpper(ui->SpeedButton10, false);
+    showFace(ui->SpeedButton10, Face::Lower);
 }
 
 void TagStrips::SpeedButton9Click()
 {
     hideStrip(secondToolbar().Panel2);
-    showUpper(ui->SpeedButton10, true);
+    showFace(ui->SpeedButton10, Face::Upper);
 }
 
 void TagStrips::SpeedButton12Click() { showStrip(styleBlockStrip().Options2); }

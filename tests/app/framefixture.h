@@ -10,6 +10,29 @@
 #include <QMenuBar>
 #include <QTest>
 
+inline QMdiArea *mdiAreaOf(const TFrameForm &frame)
+{
+    return frame.findChild<QMdiArea *>(QStringLiteral("MdiArea"));
+}
+
+// The frame's document windows in the order they were made.
+inline QList<TEditForm *> documentsOf(const TFrameForm &frame)
+{
+    QList<TEditForm *> documents;
+    const QList<QMdiSubWindow *> subWindows = mdiAreaOf(frame)->subWindowList(QMdiArea::CreationOrder);
+    for (const QMdiSubWindow *subWindow : subWindows) {
+        if (auto *document = qobject_cast<TEditForm *>(subWindow->widget()))
+            documents << document;
+    }
+    return documents;
+}
+
+inline TEditForm *newestDocument(const TFrameForm &frame)
+{
+    const QList<TEditForm *> documents = documentsOf(frame);
+    return documents.isEmpty() ? nullptr : documents.constLast();
+}
+
 // Shows the frame and waits until it is active with its start-up document,
 // since shortcuts reach only the active window.
 inline bool startUp(TFrameForm &frame)
@@ -17,12 +40,7 @@ inline bool startUp(TFrameForm &frame)
     frame.show();
     if (!QTest::qWaitForWindowActive(&frame))
         return false;
-    return QTest::qWaitFor([&frame] { return frame.documents().size() == 1; });
-}
-
-inline QMdiArea *mdiAreaOf(const TFrameForm &frame)
-{
-    return frame.findChild<QMdiArea *>(QStringLiteral("MdiArea"));
+    return QTest::qWaitFor([&frame] { return documentsOf(frame).size() == 1; });
 }
 
 inline TEditForm *activeDocument(const TFrameForm &frame)

@@ -59,19 +59,18 @@ void FrameTest::startUpShowsOneUntitledDocument()
     auto *timer = frame->findChild<QTimer *>(QStringLiteral("Timer1"));
     QVERIFY(timer);
     QVERIFY(timer->isActive());
-    QVERIFY2(frame->documents().isEmpty(), "the first document comes after the frame is on screen");
+    QVERIFY2(documentsOf(*frame).isEmpty(), "the first document comes after the frame is on screen");
 
     QVERIFY(startUp(*frame));
-    TEditForm *document = frame->documents().constFirst();
+    TEditForm *document = documentsOf(*frame).constFirst();
     QCOMPARE(document->windowTitle(), QStringLiteral("Без назовы"));
     QCOMPARE(document->FilePath, QStringLiteral("Без назовы"));
     QVERIFY(document->editor()->document()->isEmpty());
     QVERIFY(!document->isModified());
     QCOMPARE(activeDocument(*frame), document);
-    QCOMPARE(frame->lastCreatedDocument(), document);
     QVERIFY(!timer->isActive());
     QTest::qWait(50);
-    QCOMPARE(frame->documents().size(), 1);
+    QCOMPARE(documentsOf(*frame).size(), 1);
 
     QCOMPARE(frame->windowTitle(), QStringLiteral("Veskor"));
     QCOMPARE(frame->frameGeometry().size(), QSize(807, 469));
@@ -123,12 +122,11 @@ void FrameTest::windowsFontsStandForTheirLookAlikes()
 void FrameTest::newAddsActiveUntitledWindows()
 {
     QVERIFY(startUp(*frame));
-    QList<QPoint> places{frame->documents().constFirst()->parentWidget()->pos()};
+    QList<QPoint> places{documentsOf(*frame).constFirst()->parentWidget()->pos()};
     for (int count = 2; count <= 4; ++count) {
         press(frame.get(), Qt::CTRL | Qt::Key_N);
-        QCOMPARE(frame->documents().size(), count);
-        TEditForm *latest = frame->lastCreatedDocument();
-        QVERIFY(!frame->documents().mid(0, count - 1).contains(latest));
+        QCOMPARE(documentsOf(*frame).size(), count);
+        TEditForm *latest = newestDocument(*frame);
         QCOMPARE(activeDocument(*frame), latest);
         QCOMPARE(latest->windowTitle(), QStringLiteral("Без назовы"));
         QVERIFY(latest->isVisible());
@@ -140,13 +138,13 @@ void FrameTest::newAddsActiveUntitledWindows()
 void FrameTest::menuBarFollowsActiveDocument()
 {
     QVERIFY(startUp(*frame));
-    TEditForm *first = frame->documents().constFirst();
+    TEditForm *first = documentsOf(*frame).constFirst();
     QCOMPARE(menuBarTitles(*frame), QStringList({"Файл", "Праўка", "Даведка"}));
     QCOMPARE(menuBarMenu(*frame, "Файл"), first->menus().constFirst());
     QVERIFY(titlesOf(menuBarMenu(*frame, "Файл")->actions()).contains("Зачыніць"));
 
     press(frame.get(), Qt::CTRL | Qt::Key_N);
-    TEditForm *second = frame->lastCreatedDocument();
+    TEditForm *second = newestDocument(*frame);
     QCOMPARE(menuBarMenu(*frame, "Файл"), second->menus().constFirst());
     QCOMPARE(menuBarMenu(*frame, "Праўка"), second->menus().constLast());
     activate(*frame, first);
@@ -155,7 +153,7 @@ void FrameTest::menuBarFollowsActiveDocument()
 
     press(frame.get(), Qt::Key_F2);
     press(frame.get(), Qt::Key_F2);
-    QTRY_VERIFY(frame->documents().isEmpty());
+    QTRY_VERIFY(documentsOf(*frame).isEmpty());
     QCOMPARE(menuBarTitles(*frame), QStringList({"Файл", "Даведка"}));
     QCOMPARE(titlesOf(menuBarMenu(*frame, "Файл")->actions()), QStringList({"Новы", "Адчыніць", "Выхад"}));
     QMenu *help = openMenuBarMenu(*frame, "Даведка");
@@ -164,17 +162,17 @@ void FrameTest::menuBarFollowsActiveDocument()
     help->close();
 
     press(frame.get(), Qt::CTRL | Qt::Key_N);
-    QCOMPARE(frame->documents().size(), 1);
+    QCOMPARE(documentsOf(*frame).size(), 1);
     QCOMPARE(menuBarTitles(*frame), QStringList({"Файл", "Праўка", "Даведка"}));
 }
 
 void FrameTest::shortcutsReachOnlyActiveDocument()
 {
     QVERIFY(startUp(*frame));
-    TEditForm *first = frame->documents().constFirst();
+    TEditForm *first = documentsOf(*frame).constFirst();
     QTest::keyClicks(first->editor(), "first");
     press(frame.get(), Qt::CTRL | Qt::Key_N);
-    TEditForm *second = frame->lastCreatedDocument();
+    TEditForm *second = newestDocument(*frame);
     QTest::keyClicks(second->editor(), "second");
 
     press(frame.get(), Qt::CTRL | Qt::Key_Q);
@@ -188,12 +186,12 @@ void FrameTest::shortcutsReachOnlyActiveDocument()
     QCOMPARE(second->editor()->toPlainText(), QStringLiteral("again"));
 
     press(frame.get(), Qt::CTRL | Qt::Key_N);
-    QCOMPARE(frame->documents().size(), 3);
-    TEditForm *third = frame->lastCreatedDocument();
+    QCOMPARE(documentsOf(*frame).size(), 3);
+    TEditForm *third = newestDocument(*frame);
     QCOMPARE(activeDocument(*frame), third);
 
     press(frame.get(), Qt::Key_F2);
-    QTRY_COMPARE(frame->documents(), QList<TEditForm *>({first, second}));
+    QTRY_COMPARE(documentsOf(*frame), QList<TEditForm *>({first, second}));
 }
 
 void FrameTest::windowListShowsAndActivatesDocuments()
@@ -206,9 +204,9 @@ void FrameTest::windowListShowsAndActivatesDocuments()
 
     QVERIFY(startUp(*frame));
     press(frame.get(), Qt::CTRL | Qt::Key_N);
-    frame->lastCreatedDocument()->LoadFile(path);
+    newestDocument(*frame)->LoadFile(path);
     press(frame.get(), Qt::CTRL | Qt::Key_N);
-    const QList<TEditForm *> documents = frame->documents();
+    const QList<TEditForm *> documents = documentsOf(*frame);
     QCOMPARE(documents.size(), 3);
     activate(*frame, documents[1]);
 
@@ -267,7 +265,7 @@ void FrameTest::activeDocumentsEditorHasTheFocus()
     QVERIFY(startUp(*frame));
     if (activation != Activation::StartUp)
         press(frame.get(), Qt::CTRL | Qt::Key_N);
-    const QList<TEditForm *> documents = frame->documents();
+    const QList<TEditForm *> documents = documentsOf(*frame);
     TEditForm *expected = documents.constLast();
     switch (activation) {
     case Activation::StartUp:
@@ -322,7 +320,7 @@ void FrameTest::exitShowsPartingMessageThenCloses()
     QCOMPARE(script.seen()[0].icon, QMessageBox::NoIcon);
     QCOMPARE(script.seen()[0].buttons, QStringList{QStringLiteral("Добра")});
     QVERIFY(!frame->isVisible());
-    QTRY_VERIFY(frame->documents().isEmpty());
+    QTRY_VERIFY(documentsOf(*frame).isEmpty());
 }
 
 QTEST_MAIN(FrameTest)

@@ -43,14 +43,14 @@ void FrameCloseTest::init()
     frame = std::make_unique<TFrameForm>();
     QVERIFY(startUp(*frame));
     documents.clear();
-    documents.insert("untitled", frame->documents().constFirst());
+    documents.insert("untitled", documentsOf(*frame).constFirst());
     for (const QString name : {"a", "b", "c"}) {
         QFile file(pathOf(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("old " + name.toLatin1());
         file.close();
         press(frame.get(), Qt::CTRL | Qt::Key_N);
-        TEditForm *document = frame->lastCreatedDocument();
+        TEditForm *document = newestDocument(*frame);
         document->LoadFile(pathOf(name));
         QTest::keyClicks(document->editor(), "new ");
         QVERIFY(document->isModified());
@@ -143,11 +143,11 @@ void FrameCloseTest::closeAsksModifiedDocuments()
 
     QCOMPARE(frame->isVisible(), !closes);
     if (closes) {
-        QTRY_VERIFY(frame->documents().isEmpty());
+        QTRY_VERIFY(documentsOf(*frame).isEmpty());
         return;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(frame->documents().size(), 4);
+    QCOMPARE(documentsOf(*frame).size(), 4);
     for (const QString name : {"a", "b", "c"})
         QCOMPARE(documents[name]->isModified(), !saved.split(u' ').contains(name));
 }
@@ -222,7 +222,7 @@ void FrameCloseTest::unsavedDocumentStopsTheClose()
 
     QVERIFY(frame->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(frame->documents().size(), 4);
+    QCOMPARE(documentsOf(*frame).size(), 4);
     for (auto it = documents.cbegin(); it != documents.cend(); ++it) {
         const bool isSaved = saved.split(u' ').contains(it.key());
         QCOMPARE(it.value()->isModified(), !isSaved);

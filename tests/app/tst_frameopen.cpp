@@ -78,11 +78,11 @@ void FrameOpenTest::openMakesNewWindow()
     script.onFileDialog([&](QFileDialog *dialog) { typed.isEmpty() ? pressEscape(dialog) : enterPath(dialog, path); });
     if (error)
         script.onMessageBox(clickOnlyButton);
-    TEditForm *startUpDocument = frame->documents().constFirst();
+    TEditForm *startUpDocument = documentsOf(*frame).constFirst();
     RUN_ANSWERED(press(frame.get(), Qt::CTRL | Qt::Key_O), script);
 
     QCOMPARE(script.seen().size(), error ? 2 : 1);
-    QCOMPARE(frame->documents().size(), opens ? 2 : 1);
+    QCOMPARE(documentsOf(*frame).size(), opens ? 2 : 1);
     QVERIFY(startUpDocument->editor()->document()->isEmpty());
     if (error) {
         QCOMPARE(script.seen()[1].title, ProgramInfo::title());
@@ -91,7 +91,7 @@ void FrameOpenTest::openMakesNewWindow()
     }
     if (!opens)
         return;
-    TEditForm *opened = frame->lastCreatedDocument();
+    TEditForm *opened = newestDocument(*frame);
     QVERIFY(opened != startUpDocument);
     QCOMPARE(activeDocument(*frame), opened);
     QCOMPARE(opened->windowTitle(), typed);
@@ -107,7 +107,7 @@ void FrameOpenTest::openTwiceGivesIndependentWindows()
     RUN_ANSWERED(press(frame.get(), Qt::CTRL | Qt::Key_O), firstOpen);
     QCOMPARE(firstOpen.seen().size(), 1);
     QCOMPARE(firstOpen.seen()[0].text, QString());
-    TEditForm *first = frame->lastCreatedDocument();
+    TEditForm *first = newestDocument(*frame);
     QTest::keyClicks(first->editor(), "edited ");
 
     // Offscreen, no window manager gives the keyboard back to the frame once the dialog is gone.
@@ -118,9 +118,9 @@ void FrameOpenTest::openTwiceGivesIndependentWindows()
     RUN_ANSWERED(press(frame.get(), Qt::CTRL | Qt::Key_O), secondOpen);
     QCOMPARE(secondOpen.seen().size(), 1);
     QCOMPARE(secondOpen.seen()[0].text, pagePath);
-    TEditForm *second = frame->lastCreatedDocument();
+    TEditForm *second = newestDocument(*frame);
 
-    QCOMPARE(frame->documents().size(), 3);
+    QCOMPARE(documentsOf(*frame).size(), 3);
     QVERIFY(second != first);
     QCOMPARE(second->editor()->toPlainText(), QStringLiteral("<p>\nfirst"));
     QTest::keyClicks(second->editor(), "other ");
@@ -154,7 +154,7 @@ void FrameOpenTest::droppedFilesOpen()
     else
         data.setText(u"<b>тэкст</b>"_qs);
 
-    TEditForm *first = frame->documents().constFirst();
+    TEditForm *first = documentsOf(*frame).constFirst();
     QWidget *target = onEditor ? first->editor()->viewport() : frame->centralWidget();
     const QPoint at = target->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -167,12 +167,12 @@ void FrameOpenTest::droppedFilesOpen()
     if (!files) {
         QCOMPARE(first->editor()->toPlainText(), u"<b>тэкст</b>"_qs);
         QTest::qWait(20);
-        QCOMPARE(frame->documents().size(), 1);
+        QCOMPARE(documentsOf(*frame).size(), 1);
         return;
     }
-    QTRY_COMPARE(frame->documents().size(), 3);
+    QTRY_COMPARE(documentsOf(*frame).size(), 3);
     QVERIFY(first->editor()->toPlainText().isEmpty());
-    const QList<TEditForm *> documents = frame->documents();
+    const QList<TEditForm *> documents = documentsOf(*frame);
     QCOMPARE(documents[1]->windowTitle(), u"page.html"_qs);
     QCOMPARE(documents[1]->editor()->toPlainText(), u"<p>\nfirst"_qs);
     QCOMPARE(documents[2]->windowTitle(), u"second.txt"_qs);

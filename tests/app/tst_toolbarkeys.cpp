@@ -2,7 +2,6 @@
 #include "mdiedit.h"
 #include "sourceeditor.h"
 #include "startup.h"
-#include "tagstrips.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -30,7 +29,7 @@ private slots:
     void anchorWithTheKeyboardOnly();
 
 private:
-    TEditForm *document() const { return frame->documents().constFirst(); }
+    TEditForm *document() const { return documentsOf(*frame).constFirst(); }
     QWidget *control(const QString &name) const { return document()->findChild<QWidget *>(name); }
     void typeKeys(const QList<QKeyCombination> &keys);
 
@@ -47,7 +46,7 @@ void ToolbarKeysTest::init()
 
 void ToolbarKeysTest::cleanup()
 {
-    for (TEditForm *form : frame->documents())
+    for (TEditForm *form : documentsOf(*frame))
         form->agreeToClose();
     frame.reset();
     QCOMPARE(leftoverTopLevels(), QWidgetList());
@@ -117,9 +116,7 @@ void ToolbarKeysTest::keysPressTheVisibleFace()
 // the two faces of a stacked pair share one, and no two different commands do.
 void ToolbarKeysTest::everyButtonHasItsKey()
 {
-    auto *strips = document()->findChild<TagStrips *>();
-    for (const QString &name : TagStrips::stripNames())
-        strips->strip(name);
+    typeKeys({Qt::ALT | Qt::Key_5}); // builds the second toolbar
     const QList<QAbstractButton *> buttons = document()->findChildren<QAbstractButton *>(QRegularExpression(u"^SpeedButton\\d+$"_s));
     QCOMPARE(buttons.size(), 24);
     QHash<QString, QStringList> byKey;

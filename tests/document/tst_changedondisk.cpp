@@ -243,7 +243,7 @@ void ChangedOnDiskTest::changedOnDisk()
     QCOMPARE(form->windowTitle(), QFileInfo(target).fileName());
     QCOMPARE(text(), windowText);
     QCOMPARE(form->isModified(), !replaced);
-    const QByteArray windowBytes = TextFile::encode(windowText).bytes;
+    const QByteArray windowBytes = PageEncoding::encode(windowText, PageEncoding::Encoding::Windows1251).bytes;
     const QByteArray theirs = typed == u"other.html"_s ? oldBytes : bytesAfter(change);
     QCOMPARE(readBytes(target), replaced ? windowBytes : theirs);
     if (target != file)
@@ -256,7 +256,7 @@ void ChangedOnDiskTest::changedOnDisk()
     ModalScript nothingAsked;
     RUN_ANSWERED(form->findChild<QAction *>(u"Save1"_s)->trigger(), nothingAsked);
     QVERIFY(!form->isModified());
-    QCOMPARE(readBytes(target), TextFile::encode(text()).bytes);
+    QCOMPARE(readBytes(target), PageEncoding::encode(text(), PageEncoding::Encoding::Windows1251).bytes);
 }
 
 QTEST_MAIN(ChangedOnDiskTest)

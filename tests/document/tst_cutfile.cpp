@@ -72,7 +72,7 @@ void CutFileTest::cutFileIsWrittenOnlyAsChosen()
     ModalScript confirmed;
     confirmed.onFileDialog([](QFileDialog *dialog) { QTest::keyClick(dialog->findChild<QLineEdit *>(u"fileNameEdit"_s), Qt::Key_Return); });
     RUN_ANSWERED(form->findChild<QAction *>(u"SaveAs1"_s)->trigger(), confirmed);
-    QCOMPARE(readBytes(file), TextFile::encode(shown).bytes);
+    QCOMPARE(readBytes(file), PageEncoding::encode(shown, PageEncoding::Encoding::Windows1251).bytes);
     QCOMPARE(form->FilePath, file);
     QCOMPARE(form->windowTitle(), u"page.html"_s);
     QVERIFY(!form->isModified());

@@ -55,7 +55,8 @@ void FileCommandsTest::saveAsCreatesOrReplaces_data()
 
     QTest::newRow("Save as, new name") << u"SaveAs1"_s << u"page.html"_s << false << u"page.html"_s;
     QTest::newRow("Save as, existing file") << u"SaveAs1"_s << u"page.html"_s << true << u"page.html"_s;
-    QTest::newRow("Save as, new name without extension") << u"SaveAs1"_s << u"notes"_s << false << u"notes.txt"_s;
+    // The dialog opens on the HTML type.
+    QTest::newRow("Save as, new name without extension") << u"SaveAs1"_s << u"notes"_s << false << u"notes.html"_s;
     QTest::newRow("Save as, existing name without extension") << u"SaveAs1"_s << u"README"_s << true << u"README"_s;
     QTest::newRow("Save code, new name without extension") << u"SaveCode1"_s << u"module"_s << false << u"module.dll"_s;
     QTest::newRow("Save code, existing file") << u"SaveCode1"_s << u"code.dll"_s << true << u"code.dll"_s;

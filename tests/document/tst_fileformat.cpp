@@ -67,8 +67,8 @@ void FileFormatTest::readAndWrite()
     QFETCH(QString, text);
     QFETCH(QByteArray, written);
 
-    QCOMPARE(TextFile::decode(file), text);
-    const TextFile::Encoded encoded = TextFile::encode(text);
+    QCOMPARE(PageEncoding::decode(file).text, text);
+    const PageEncoding::Encoded encoded = PageEncoding::encode(text, PageEncoding::Encoding::Windows1251);
     QCOMPARE(encoded.bytes, written);
     QCOMPARE(encoded.unencodableCount, 0);
 }
@@ -96,7 +96,7 @@ void FileFormatTest::editorText()
     QFETCH(qsizetype, firstUnencodable);
     QFETCH(qsizetype, unencodableCount);
 
-    const TextFile::Encoded encoded = TextFile::encode(text);
+    const PageEncoding::Encoded encoded = PageEncoding::encode(text, PageEncoding::Encoding::Windows1251);
     QCOMPARE(encoded.unencodableCount, unencodableCount);
     QCOMPARE(encoded.firstUnencodable, firstUnencodable);
     if (unencodableCount == 0)
@@ -149,20 +149,20 @@ void FileFormatTest::everyByteMatchesTheSystemCodePage()
         const QChar ch = reference[i];
         inCodePage.insert(ch.unicode());
         if (ch == u'\n' || ch == u'\r') {
-            QCOMPARE(TextFile::decode(byte), u"\n"_s);
+            QCOMPARE(PageEncoding::decode(byte).text, u"\n"_s);
             continue;
         }
-        QCOMPARE(TextFile::decode(byte), QString(ch));
-        QCOMPARE(TextFile::encode(QString(ch)).bytes, byte);
+        QCOMPARE(PageEncoding::decode(byte).text, QString(ch));
+        QCOMPARE(PageEncoding::encode(QString(ch), PageEncoding::Encoding::Windows1251).bytes, byte);
     }
-    QCOMPARE(TextFile::decode("\x98"), QString(QChar(0x98)));
-    QCOMPARE(TextFile::encode(QString(QChar(0x98))).bytes, QByteArray("\x98"));
+    QCOMPARE(PageEncoding::decode("\x98").text, QString(QChar(0x98)));
+    QCOMPARE(PageEncoding::encode(QString(QChar(0x98)), PageEncoding::Encoding::Windows1251).bytes, QByteArray("\x98"));
 
     // No other character of the basic plane may slip through as some byte.
     for (char16_t u = 1; u != 0; ++u) {
         if (inCodePage.contains(u) || u == QChar::LineSeparator || u == QChar::ParagraphSeparator)
             continue;
-        if (TextFile::encode(QString(QChar(u))).unencodableCount != 1)
+        if (PageEncoding::encode(QString(QChar(u)), PageEncoding::Encoding::Windows1251).unencodableCount != 1)
             QFAIL(qPrintable(codePoint(u) + QStringLiteral(" is not in the code page, yet it was not refused")));
     }
 }

@@ -19,6 +19,8 @@ private slots:
     void filterLabels_data();
     void filterLabels();
     void lastConfirmedFilter();
+    void typedNameTakesTheShownType_data();
+    void typedNameTakesTheShownType();
 };
 
 void FileTypesTest::filterLabels_data()
@@ -109,6 +111,55 @@ void FileTypesTest::lastConfirmedFilter()
     });
     RUN_ANSWERED(QVERIFY(!open.chooseFile()), reopening);
     QCOMPARE(seenInOpen, (QStringList{html, dll}));
+}
+
+void FileTypesTest::typedNameTakesTheShownType_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("type"); // the file type chosen before typing
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("written");
+
+    const QString html = u"HTML старонкі (*.html/*.htm)"_s;
+    const QString text = u"Тэкставы код (*.txt)"_s;
+    const QString all = u"Усе файлы"_s;
+    const QString code = u"DLL код (*.dll)"_s;
+    QTest::newRow("HTML, bare name") << u"SaveAs1"_s << html << u"mypage"_s << false << u"mypage.html"_s;
+    QTest::newRow("text code, bare name") << u"SaveAs1"_s << text << u"mypage"_s << false << u"mypage.txt"_s;
+    QTest::newRow("all files, bare name: the default") << u"SaveAs1"_s << all << u"mypage"_s << false << u"mypage.txt"_s;
+    QTest::newRow("HTML, a name with its own extension") << u"SaveAs1"_s << html << u"notes.txt"_s << false << u"notes.txt"_s;
+    QTest::newRow("text code, the HTML short extension") << u"SaveAs1"_s << text << u"page.htm"_s << false << u"page.htm"_s;
+    QTest::newRow("HTML, an existing bare name") << u"SaveAs1"_s << html << u"README"_s << true << u"README"_s;
+    QTest::newRow("Cyrillic bare name") << u"SaveAs1"_s << html << u"старонка"_s << false << u"старонка.html"_s;
+    QTest::newRow("code, bare name") << u"SaveCode1"_s << code << u"module"_s << false << u"module.dll"_s;
+}
+
+// The extension added is that of the type the user sees, not one the dialog keeps out of sight.
+void FileTypesTest::typedNameTakesTheShownType()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, type);
+    QFETCH(QString, typed);
+    QFETCH(bool, exists);
+    QFETCH(QString, written);
+
+    if (exists)
+        QVERIFY(writeBytes(path(typed), "old"));
+    typeText(form->editor(), typedText);
+    QString shown;
+    ModalScript driver;
+    driver.onFileDialog([&](QFileDialog *dialog) {
+        chooseFilter(dialog, type);
+        shown = shownFilter(dialog);
+        enterPath(dialog, path(typed));
+    });
+    RUN_ANSWERED(action(command)->trigger(), driver);
+
+    QCOMPARE(shown, type);
+    QCOMPARE(form->FilePath, path(written));
+    QCOMPARE(folderEntries(dir->path()), QStringList{written});
+    QVERIFY(!form->isModified());
 }
 
 QTEST_MAIN(FileTypesTest)

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSemaphore>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +34,8 @@ private slots:
     void failedLoadKeepsTheText();
     void slowLoadShowsProgressAndKeepsTheWindow();
     void memoryRunningOutIsReported();
+    void bigFileShowsItsBeginningFirst_data();
+    void bigFileShowsItsBeginningFirst();
 
 private:
     SourceEditor *editor() const { return form->editor(); }
@@ -50,7 +53,7 @@ void LoadingTest::init()
 
 void LoadingTest::cleanup()
 {
-    setFileReader(nullptr);
+    LoaderTestSeam::setFileReader(nullptr);
     form.reset();
     dir.reset();
 }
@@ -121,15 +124,15 @@ void LoadingTest::failedLoadKeepsTheText()
     QTest::keyClicks(editor(), u"x"_s);
 
     const LoadResult result = loadDocument(dir->filePath(name), DocumentLook::of(*editor()->document()), editor()->viewport());
-    QCOMPARE(result.status, status);
-    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(result.read.status, status);
+    QVERIFY(!result.read.error.isEmpty());
     QVERIFY(!result.document);
 
     QString message;
     ModalScript driver;
     driver.onMessageBox(readAndAccept(message));
     RUN_ANSWERED(form->LoadFile(dir->filePath(name)), driver);
-    QCOMPARE(message, result.error);
+    QCOMPARE(message, result.read.error);
     QCOMPARE(text(), u"xkept\n"_s);
     QVERIFY(editor()->document()->isUndoAvailable());
 }
@@ -138,7 +141,7 @@ void LoadingTest::slowLoadShowsProgressAndKeepsTheWindow()
 {
     // The read waits until the test lets it go, so the load lasts exactly as long as the test needs.
     static QSemaphore readMayGo;
-    setFileReader([](const QString &path) {
+    LoaderTestSeam::setFileReader([](const QString &path) {
         readMayGo.acquire();
         return TextFile::read(path);
     });
@@ -175,7 +178,7 @@ void LoadingTest::slowLoadShowsProgressAndKeepsTheWindow()
 void LoadingTest::memoryRunningOutIsReported()
 {
     // As when the estimate before the read fell short of what the document took.
-    setFileReader([](const QString &) -> TextFile::ReadResult { throw std::bad_alloc(); });
+    LoaderTestSeam::setFileReader([](const QString &) -> TextFile::ReadResult { throw std::bad_alloc(); });
     TEditForm other;
     other.editor()->loadText(u"other\n"_s);
     typeText(other.editor(), u"x"_s);
@@ -194,6 +197,75 @@ void LoadingTest::memoryRunningOutIsReported()
     QVERIFY(!form->isModified());
     QCOMPARE(other.editor()->rawText(), u"xother\u2029"_s);
     QVERIFY(other.isModified());
+}
+
+void LoadingTest::bigFileShowsItsBeginningFirst_data()
+{
+    QTest::addColumn<QString>("before"); // the window's text before the load
+    QTest::addColumn<bool>("readFails");
+    QTest::addColumn<QString>("shownDuringLoad"); // the first line shown while the read waits
+    QTest::addColumn<QString>("after");
+
+    const QString line = u"<p>Радок з тэкстам</p>\n"_s;
+    const QString whole = line.repeated(150000); // over 2 MiB in Windows-1251
+    QTest::newRow("empty window") << QString() << false << line.chopped(1) << whole;
+    QTest::newRow("empty window, read fails") << QString() << true << line.chopped(1) << QString();
+    QTest::newRow("window with text") << u"kept"_s << false << u"xkept"_s << whole;
+}
+
+void LoadingTest::bigFileShowsItsBeginningFirst()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, readFails);
+    QFETCH(QString, shownDuringLoad);
+    QFETCH(QString, after);
+    static QSemaphore readMayGo;
+    static bool failing;
+    failing = readFails;
+    LoaderTestSeam::setFileReader([](const QString &path) {
+        readMayGo.acquire();
+        if (failing)
+            throw std::bad_alloc();
+        return TextFile::read(path);
+    });
+    if (!before.isEmpty()) {
+        editor()->loadText(before);
+        typeText(editor(), u"x"_s);
+    }
+    const QString path = fileWith(QByteArray("<p>\xd0\xe0\xe4\xee\xea \xe7 \xf2\xfd\xea\xf1\xf2\xe0\xec</p>\r\n").repeated(150000));
+
+    QString firstLineShown;
+    bool modifiedWhileLoading = false;
+    bool closedWhileLoading = true;
+    QTimer::singleShot(0, this, [&] {
+        const auto firstLine = [&] { return editor()->document()->firstBlock().text(); };
+        if (!QTest::qWaitFor([&] { return firstLine() == shownDuringLoad; }, 5000))
+            qWarning("the beginning never showed");
+        firstLineShown = firstLine();
+        modifiedWhileLoading = editor()->document()->isModified();
+        closedWhileLoading = form->close();
+        readMayGo.release();
+    });
+    QString message;
+    ModalScript driver;
+    if (readFails)
+        driver.onMessageBox(readAndAccept(message));
+    RUN_ANSWERED(form->LoadFile(path), driver);
+
+    QCOMPARE(firstLineShown, shownDuringLoad);
+    QCOMPARE(modifiedWhileLoading, !before.isEmpty());
+    QVERIFY(!closedWhileLoading);
+    if (readFails) {
+        QCOMPARE(text(), QString());
+        QCOMPARE(form->FilePath, TEditForm::UntitledName());
+        QVERIFY(!message.isEmpty());
+    } else {
+        QCOMPARE(text(), after);
+        QCOMPARE(form->FilePath, path);
+    }
+    QVERIFY(!form->isModified());
+    QVERIFY(!editor()->document()->isUndoAvailable());
+    QCOMPARE(editor()->textCursor().position(), 0);
 }
 
 QTEST_MAIN(LoadingTest)

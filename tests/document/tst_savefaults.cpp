@@ -182,7 +182,7 @@ void SaveFaultsTest::faults_data()
     QTest::newRow("Save as, short write") << u"SaveAs1"_s << Fault::ShortWrite << u"new.html"_s << false << Then::Error << u"new.html"_s << noSpace << u"new.html"_s << false;
     QTest::newRow("Save as, short write in place") << u"SaveAs1"_s << Fault::ShortWriteInPlace << u"page.html"_s << true << Then::Error << u"page.html"_s << noSpace << u"page.html"_s << false;
     QTest::newRow("Save as, parent path a file") << u"SaveAs1"_s << Fault::ParentIsFile << u"notes.txt/page.html"_s << false << Then::Refusal << u"notes.txt"_s << u"няма"_s << QString() << false;
-    QTest::newRow("Save as, target a folder") << u"SaveAs1"_s << Fault::TargetIsFolder << u"page"_s << false << Then::Error << u"page.txt"_s << isFolder << u"page.txt"_s << false;
+    QTest::newRow("Save as, target a folder") << u"SaveAs1"_s << Fault::TargetIsFolder << u"page"_s << false << Then::Error << u"page.html"_s << isFolder << u"page.html"_s << false;
     QTest::newRow("Save as, read-only folder") << u"SaveAs1"_s << Fault::ReadOnlyFolder << u"locked/new.html"_s << false << Then::Error << u"locked/new.html"_s << noAccess << u"locked/new.html"_s << false;
     QTest::newRow("Save as, file vanished") << u"SaveAs1"_s << Fault::FileVanishes << u"page.html"_s << true << Then::Nothing << QString() << QString() << u"page.html"_s << true;
     QTest::newRow("Save as, folder vanished") << u"SaveAs1"_s << Fault::FolderVanishes << u"sub/page.html"_s << false << Then::Error << u"sub"_s << u"няма"_s << u"sub/page.html"_s << false;
@@ -229,8 +229,9 @@ void SaveFaultsTest::prepare(Fault fault, const QString &command, const QString 
         QVERIFY(writeBytes(path(target), oldBytes));
     if (writesInPlace(fault))
         QVERIFY(addHardLink(path(target), path(u"other.html"_s)));
+    // The folder stands where the typed name leads: the dialogs open on HTML and on DLL code.
     if (fault == Fault::TargetIsFolder && command != u"Save1"_s)
-        QVERIFY(QDir().mkpath(path(QFileInfo(target).completeBaseName() + (command == u"SaveAs1"_s ? u".txt"_s : u".dll"_s))));
+        QVERIFY(QDir().mkpath(path(QFileInfo(target).completeBaseName() + (command == u"SaveAs1"_s ? u".html"_s : u".dll"_s))));
     if (fault == Fault::OverSizeLimit) {
         QFile big(path(target));
         QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(TextFile::sizeLimit + 1)); // sparse: no disk needed

@@ -152,7 +152,7 @@ void UnsavedCloseTest::unsavedWindowStaysOpen()
         QVERIFY(!QFileInfo::exists(QFileInfo(path(bound)).path()));
         break;
     case Obstacle::ChangedOnDisk:
-        QCOMPARE(readBytes(path(bound)), closes ? TextFile::encode(windowText).bytes : rewrittenBytes);
+        QCOMPARE(readBytes(path(bound)), closes ? PageEncoding::encode(windowText, PageEncoding::Encoding::Windows1251).bytes : rewrittenBytes);
         break;
     }
 }

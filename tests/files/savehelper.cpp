@@ -1,7 +1,7 @@
 // Saves one file through the document writer with the bytes read from standard
 // input, so that a test can save as another user (started under setpriv).
 // Usage: veskor_save_helper <path>; prints the message and exits with 1 when the save fails.
-#include "textfile.h"
+#include "filewriter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
         return 2;
-    const TextFile::WriteResult result = TextFile::write(arguments.at(1), input.readAll());
+    const FileWriter::Result result = FileWriter::write(arguments.at(1), input.readAll());
     QTextStream(stdout) << result.error;
     return result.ok ? 0 : 1;
 }

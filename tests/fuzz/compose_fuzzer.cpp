@@ -93,9 +93,10 @@ public:
         require(m_strips, "the window has its strips");
         m_panel1 = m_strips->findChild<QWidget *>(QStringLiteral("Panel1"));
         require(m_panel1, "Panel1 exists");
+        // Built now, in the layout's order, so that the inputs name the same controls as ever.
+        m_strips->buildEveryStrip();
         for (int i = 0; i < stripCount; ++i) {
-            // Built now, in the layout's order, so that the inputs name the same controls as ever.
-            m_stripWidgets[i] = m_strips->strip(QLatin1String(places[i].name));
+            m_stripWidgets[i] = m_strips->findChild<QWidget *>(QLatin1String(places[i].name), Qt::FindDirectChildrenOnly);
             require(m_stripWidgets[i], "every strip exists", QLatin1String(places[i].name));
         }
         m_buttons = m_strips->findChildren<QAbstractButton *>();
@@ -300,7 +301,7 @@ private:
         QByteArray bytes;
         for (int count = input.byte(); count > 0; --count)
             bytes += char(input.byte());
-        QString text = TextFile::decode(bytes);
+        QString text = PageEncoding::decode(bytes).text;
         editor()->loadText(text);
         require(editor()->rawText() == text.replace(u'\n', QChar::ParagraphSeparator), "a loaded text is held as is");
     }

@@ -17,6 +17,8 @@ namespace {
 constexpr qint64 answerLimitMs = 15000;
 // How long a window that has just come up takes to become active on its own.
 constexpr int activationGraceMs = 200;
+// How long a window answered before comes back on top before it is answered again.
+constexpr qint64 backOnTopGraceMs = 500;
 
 QLineEdit *nameField(const QFileDialog *dialog)
 {
@@ -118,8 +120,11 @@ QString ModalScript::report() const
 
 bool ModalScript::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == answered && event->type() == QEvent::Hide)
-        answeredHidden = true;
+    if (event->type() == QEvent::Hide) {
+        if (watched == answered)
+            answeredHidden = true;
+        answeredBelow.removeAll(watched);
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -144,6 +149,15 @@ void ModalScript::poll()
             fail(window, QStringLiteral("left open by its step"));
         return;
     }
+    if (answeredBelow.contains(window)) {
+        if (window != backOnTop) {
+            backOnTop = window;
+            sinceBackOnTop.start();
+        }
+        if (sinceBackOnTop.elapsed() < backOnTopGraceMs)
+            return;
+        answeredBelow.removeAll(window);
+    }
     shown << seenIn(window);
     if (steps.empty()) {
         fail(window, QStringLiteral("unexpected window"));
@@ -155,7 +169,9 @@ void ModalScript::poll()
         fail(window, QStringLiteral("expected a %1, got").arg(QString::fromLatin1(step.kind)));
         return;
     }
-    if (answered)
+    if (answered && !answeredHidden)
+        answeredBelow << answered;
+    else if (answered)
         answered->removeEventFilter(this);
     answered = window;
     answeredHidden = false;

@@ -68,6 +68,11 @@ private:
     QPointer<QWidget> answered;
     bool answeredHidden = false;
     QElapsedTimer sinceAnswer;
+    // Windows answered before the one above them, still open: one back on top is
+    // given a moment to close as its own step goes on before it counts as new.
+    QList<QPointer<QWidget>> answeredBelow;
+    QPointer<QWidget> backOnTop;
+    QElapsedTimer sinceBackOnTop;
     QTimer *timer;
 };
 

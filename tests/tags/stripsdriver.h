@@ -38,11 +38,7 @@ public:
 
     // The strips are built when first shown; this builds them all now, still hidden,
     // for a test that looks at every control.
-    void buildEveryStrip()
-    {
-        for (const QString &name : TagStrips::stripNames())
-            strips.strip(name);
-    }
+    void buildEveryStrip() { strips.buildEveryStrip(); }
 
     template<class T = QWidget>
     T *widget(const QString &name) const

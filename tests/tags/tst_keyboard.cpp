@@ -18,6 +18,8 @@ private slots:
     void focusedPushButtonsTakeEnterAndSpace_data();
     void focusedPushButtonsTakeEnterAndSpace();
     void everyFieldHasItsLabelAsBuddy();
+    void keysPressTheStripsButtons_data();
+    void keysPressTheStripsButtons();
 };
 
 // Focus works only in an active window.
@@ -84,7 +86,9 @@ void KeyboardTest::tabOrder()
     StripsDriver driver;
     QVERIFY(showActive(driver.window));
     QVERIFY(driver.run(steps));
-    QVERIFY(focused() != order.first()); // showing a panel does not focus it
+    // Showing a panel does not focus it, unless the user asked for the text field through "Дадаткова...".
+    const bool askedForText = QStringList{"bok", "BitBtn4", "BitBtn8"}.contains(steps.last());
+    QCOMPARE(focused() == order.first(), askedForText);
 
     driver.widget(order.first())->setFocus(Qt::TabFocusReason);
     QStringList reached{focused()};
@@ -156,6 +160,122 @@ void KeyboardTest::everyFieldHasItsLabelAsBuddy()
         QVERIFY2(qAbs((*label)->y() - field->y()) <= 3, qPrintable(field->objectName()));
     }
     QCOMPARE(checked, 25);
+}
+
+namespace {
+
+// A strip as the user reaches it, its tab stops, and the buttons Enter and Esc stand for.
+struct KeyedStrip
+{
+    const char *name;
+    QStringList steps; // that show it
+    QStringList fields;
+    QStringList buttons;
+    QString writing;
+    QString cancel;
+};
+
+const QList<KeyedStrip> keyedStrips{
+    {"anchor", {"SpeedButton10", "SpeedButton11"}, {"ahref", "atitle", "atext", "aclass", "atarget"},
+     {"acancel", "aok"}, "aok", "acancel"},
+    {"style block", {"SpeedButton10", "SpeedButton12"}, {"cssname"}, {"csscancel", "cssok"}, "cssok", "csscancel"},
+    {"font", {"SpeedButton10", "SpeedButton19"}, {"ctext", "ccolor", "csize", "cface"}, {"ccancel", "cok"}, "cok",
+     "ccancel"},
+    {"link", {"SpeedButton10", "SpeedButton20"}, {"lrel", "lhref", "ltitle", "ltype"}, {"lcancel", "lok"}, "lok",
+     "lcancel"},
+    {"paragraph", {"SpeedButton10", "SpeedButton21"}, {"ptext", "palign"}, {"pcancel", "pok"}, "pok", "pcancel"},
+    {"bold prompt", {"SpeedButton10", "SpeedButton14"}, {}, {"bcancel", "bnever", "bnotnow", "bok"}, "bnotnow",
+     "bcancel"},
+    {"bold text", {"SpeedButton10", "SpeedButton14", "bok"}, {"btext"}, {"bdcancel", "bdok"}, "bdok", "bdcancel"},
+    {"italic prompt", {"SpeedButton10", "SpeedButton16"}, {}, {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4"}, "BitBtn3",
+     "BitBtn1"},
+    {"italic text", {"SpeedButton10", "SpeedButton16", "BitBtn4"}, {"itext"}, {"icancel", "iok"}, "iok", "icancel"},
+    {"underline prompt", {"SpeedButton10", "SpeedButton18"}, {}, {"BitBtn5", "BitBtn6", "BitBtn7", "BitBtn8"},
+     "BitBtn7", "BitBtn5"},
+    {"underline text", {"SpeedButton10", "SpeedButton18", "BitBtn8"}, {"utext"}, {"ucancel", "uok"}, "uok", "ucancel"},
+    {"ordered list", {"SpeedButton10", "SpeedButton22"}, {"olno", "oltype"}, {"olcancel", "olindex", "olok"}, "olok",
+     "olcancel"},
+    {"list items", {"SpeedButton10", "SpeedButton22", "olindex"}, {"litext", "lino"}, {"licancel", "liok", "liplus"},
+     "liok", "licancel"},
+    {"stand-alone items", {"SpeedButton10", "SpeedButton23"}, {"litext2", "lino2"}, {"liplus2", "licancel2", "liok2"},
+     "liok2", "licancel2"},
+};
+
+// What the user can tell of the strips: what was written, what is shown, where the focus is, what the fields hold.
+QStringList seen(const StripsDriver &driver)
+{
+    QStringList state = driver.insertions() + driver.appendedLines();
+    state << driver.shown().join(u',') << focused();
+    for (const QLineEdit *field : driver.strips.findChildren<QLineEdit *>()) {
+        if (field->parentWidget()->objectName() != "Fragments")
+            state << field->objectName() + u'=' + field->text();
+    }
+    return state;
+}
+
+}
+
+void KeyboardTest::keysPressTheStripsButtons_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button"); // the one whose click the key must equal
+
+    for (const KeyedStrip &strip : keyedStrips) {
+        for (const QString &field : strip.fields) {
+            QTest::addRow("%s, Return in %s", strip.name, qPrintable(field))
+                << strip.steps << field << int(Qt::Key_Return) << strip.writing;
+            QTest::addRow("%s, keypad Enter in %s", strip.name, qPrintable(field))
+                << strip.steps << field << int(Qt::Key_Enter) << strip.writing;
+            QTest::addRow("%s, Esc in %s", strip.name, qPrintable(field))
+                << strip.steps << field << int(Qt::Key_Escape) << strip.cancel;
+        }
+        // A focused button takes Enter itself, but Esc is the strip's.
+        for (const QString &button : strip.buttons)
+            QTest::addRow("%s, Esc on %s", strip.name, qPrintable(button))
+                << strip.steps << button << int(Qt::Key_Escape) << strip.cancel;
+    }
+}
+
+// A key in a strip does what a click on its button does, the same texts written,
+// fields emptied and focus left, and only in its own strip: another strip stays open.
+void KeyboardTest::keysPressTheStripsButtons()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QString, button);
+
+    const auto prepare = [&](StripsDriver &driver) {
+        // Another strip open, and something typed into the fields that can be seen.
+        if (!driver.run(QStringList{"SpeedButton10", "SpeedButton12"} + steps.mid(1)))
+            return false;
+        for (QLineEdit *field : driver.strips.findChildren<QLineEdit *>()) {
+            if (field->isVisible() && !driver.run({field->objectName() + QStringLiteral("=x ") + field->objectName()}))
+                return false;
+        }
+        driver.widget(focus)->setFocus();
+        return QTest::qWaitFor([&] { return focused() == focus; });
+    };
+    const bool ownStripIsStyleBlock = steps.contains("SpeedButton12");
+
+    StripsDriver clicked;
+    QVERIFY(showActive(clicked.window));
+    QVERIFY(prepare(clicked));
+    QVERIFY(clicked.run({button}));
+    const QStringList expected = seen(clicked);
+    clicked.window.hide();
+
+    StripsDriver keyed;
+    QVERIFY(showActive(keyed.window));
+    QVERIFY(prepare(keyed));
+    const QStringList before = seen(keyed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(seen(keyed), expected);
+    QVERIFY(seen(keyed) != before);
+    if (!ownStripIsStyleBlock)
+        QVERIFY(keyed.shown().contains("Options2"));
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -234,7 +234,8 @@ void ToolbarsTest::contextMenuIsLeftToTheWindow()
         void contextMenuEvent(QContextMenuEvent *) override { ++menus; }
     } window;
     auto *strips = new TagStrips(&window);
-    strips->strip(u"Options1"_s);
+    for (const char *button : {"SpeedButton10", "SpeedButton11"})
+        strips->findChild<QAbstractButton *>(QLatin1String(button))->click();
     QWidget *target = strips->findChild<QWidget *>(control);
     QVERIFY(target);
 
