@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -145,6 +146,21 @@ QString signature(const Case &testCase, const Outcome &outcome)
     return outcome.what + u'|' + kinds.join(u',');
 }
 
+// Where a crash or a warning comes from, known before any shrinking: a crash by the
+// file and line the sanitizer names, a warning by its words without numbers. Empty for
+// other faults, which only their shrunk case tells apart.
+QString origin(const QString &what, const QString &message)
+{
+    if (what == QLatin1String("crash")) {
+        static const QRegularExpression place(QStringLiteral("([^/ ]+:\\d+):\\d+"));
+        const QRegularExpressionMatch match = place.match(message);
+        return match.hasMatch() ? QStringLiteral("crash@") + match.captured(1) : QString();
+    }
+    if (what == QLatin1String("warning"))
+        return QString(message).replace(QRegularExpression(QStringLiteral("-?\\d+")), QStringLiteral("N"));
+    return {};
+}
+
 int fuzz(int seconds, const QString &folder, uint64_t firstSeed, const QStringList &knownFolders)
 {
     QDir().mkpath(folder);
@@ -155,13 +171,20 @@ int fuzz(int seconds, const QString &folder, uint64_t firstSeed, const QStringLi
     for (const QString &path : casesIn(QStringList{folder} + knownFolders)) {
         Case kept;
         QString error;
-        if (Case::read(path, kept, error))
-            known << kept.comments.filter(QStringLiteral("signature ")).value(0).mid(10);
+        if (!Case::read(path, kept, error))
+            continue;
+        const QString signature = kept.comments.filter(QStringLiteral("signature ")).value(0).mid(10);
+        known << signature;
+        for (const QString &comment : kept.comments.filter(QRegularExpression(QStringLiteral("^(found|shrunk): ")))) {
+            if (const QString from = origin(signature.section(u'|', 0, 0), comment.section(u' ', 1, -1)); !from.isEmpty())
+                known << from;
+        }
     }
     qint64 operations = 0;
     qint64 sessionTime = 0;
     int sessions = 0;
     int findings = 0;
+    int repeats = 0;
     print(QStringLiteral("editor oracle: %1 s from seed %2").arg(seconds).arg(firstSeed));
     for (uint64_t seed = firstSeed; !end.hasExpired(); ++seed) {
         const QString path = QDir(folder).filePath(QStringLiteral("session-%1.tmp").arg(seed));
@@ -181,6 +204,13 @@ int fuzz(int seconds, const QString &folder, uint64_t firstSeed, const QStringLi
             print(QStringLiteral("seed %1: %2 %3, and no case: %4").arg(seed).arg(outcome.what, outcome.message, error));
             continue;
         }
+        // A fault of a kind already kept costs no shrinking: one that shows on loading,
+        // or a crash or a warning from the same place.
+        const QString from = found.operations.isEmpty() ? outcome.what + u'|' : origin(outcome.what, outcome.message);
+        if (!from.isEmpty() && known.contains(from)) {
+            ++repeats;
+            continue;
+        }
         int runs = 0;
         QElapsedTimer shrinking;
         shrinking.start();
@@ -195,16 +225,19 @@ int fuzz(int seconds, const QString &folder, uint64_t firstSeed, const QStringLi
         if (known.contains(kind) || !confirmed.sameFault(outcome))
             continue;
         known << kind;
+        if (const QString place = origin(outcome.what, outcome.message); !place.isEmpty())
+            known << place;
         ++findings;
         Case kept = smallest;
         kept.comments = {QStringLiteral("seed %1").arg(seed), QStringLiteral("signature ") + kind,
                          QStringLiteral("found: ") + outcome.message, QStringLiteral("shrunk: ") + confirmed.message};
         kept.write(QDir(folder).filePath(QStringLiteral("%1-%2.case").arg(outcome.what).arg(seed)));
     }
-    print(QStringLiteral("%1 sessions, %2 operations in %3 s of sessions: %4 operations a second; %5 new findings in %6 s")
+    print(QStringLiteral("%1 sessions, %2 operations in %3 s of sessions: %4 operations a second; %5 new findings, "
+                         "%6 faults known by where they come from, in %7 s")
               .arg(sessions).arg(operations).arg(sessionTime / 1000)
               .arg(sessionTime ? double(operations) * 1000 / double(sessionTime) : 0, 0, 'f', 1)
-              .arg(findings).arg(clock.elapsed() / 1000));
+              .arg(findings).arg(repeats).arg(clock.elapsed() / 1000));
     return 0;
 }
 
