@@ -1,7 +1,10 @@
 #include "linepieces.h"
 
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <climits>
 
 namespace LinePieces {
 
@@ -9,28 +12,70 @@ namespace {
 
 constexpr int seamBefore = QTextFormat::UserProperty;
 
-bool isBlank(QChar c)
+// A row is never as wide as this many characters: a seam with no break
+// opportunity this far before it is inside a run that wraps anywhere.
+constexpr int rowReach = pieceLength / 2;
+
+// Whether the line may wrap at a position of the text, as a layout of it whole finds.
+bool mayWrapAt(QStringView text, qsizetype at)
 {
-    return c == u' ' || c == u'\t';
+    constexpr qsizetype context = 16;
+    const qsizetype from = qMax<qsizetype>(0, at - context);
+    const QStringView around = text.mid(from, qMin<qsizetype>(text.size() - from, at - from + context));
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, around);
+    breaks.setPosition(at - from);
+    return at > 0 && at < text.size() && breaks.isAtBoundary();
 }
 
-// After spaces and before a word or a tag a line may wrap: no piece starts where it may not.
-bool opensWord(QChar c)
+bool isCharacterStart(QStringView text, qsizetype at)
 {
-    return c.isLetterOrNumber() || c == u'<';
+    if (at <= 0 || at >= text.size())
+        return true;
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text.mid(at - 1, 2));
+    letters.setPosition(1);
+    return letters.isAtBoundary() && !text.at(at).isMark();
+}
+
+// Whether a wrap opportunity lies in the reach before a position; a little
+// short of where a cut looks for one, so that a cut always passes.
+bool wrapsBefore(QStringView text, qsizetype at)
+{
+    const qsizetype from = qMax<qsizetype>(0, at - (rowReach - 32));
+    const QStringView before = text.mid(from, at - from);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, before);
+    for (qsizetype next = breaks.toNextBoundary(); next > 0 && next < before.size(); next = breaks.toNextBoundary()) {
+        if (from + next > 0)
+            return true;
+    }
+    return false;
+}
+
+// A seam where a layout of the pieces wraps the rows as a layout of the line
+// whole would: at a wrap opportunity, or inside a run that wraps anywhere;
+// never inside a character or before a combining mark.
+bool goodSeam(QStringView text, qsizetype at)
+{
+    return isCharacterStart(text, at) && (mayWrapAt(text, at) || !wrapsBefore(text, at));
 }
 
 int cutAfter(const QString &text, int start)
 {
+    // At the last wrap opportunity before the target, looked for in one pass.
     const int target = start + pieceLength;
-    for (int i = target; i > start + pieceLength / 2; --i) {
-        if (isBlank(text.at(i - 1)) && opensWord(text.at(i)))
-            return i;
+    const int lowest = start + pieceLength / 2;
+    constexpr int context = 16;
+    const int from = lowest - context;
+    const QStringView window = QStringView(text).mid(from, qMin<qsizetype>(text.size(), target + context) - from);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, window);
+    breaks.setPosition(target - from);
+    for (qsizetype at = breaks.isAtBoundary() ? target - from : breaks.toPreviousBoundary(); at > lowest - from;
+         at = breaks.toPreviousBoundary()) {
+        if (isCharacterStart(text, from + at))
+            return int(from + at);
     }
-    // A run with no space, far longer than any row: between two characters,
-    // never inside a surrogate pair or before a combining mark.
+    // A run with no wrap opportunity, far longer than any row: between two characters.
     int cut = target;
-    while (cut > start + 1 && (text.at(cut).isLowSurrogate() || text.at(cut).isMark()))
+    while (cut > start + 1 && !isCharacterStart(text, cut))
         --cut;
     return cut;
 }
@@ -55,7 +100,7 @@ QString without(QString text, const QList<int> &seams)
 
 bool continuesLine(const QTextBlock &block)
 {
-    return block.blockFormat().boolProperty(seamBefore);
+    return block.blockFormat().boolProperty(seamBefore) && block.previous().isValid();
 }
 
 bool continuedByNext(const QTextBlock &block)
@@ -122,47 +167,222 @@ QTextBlockFormat withoutSeam(QTextBlockFormat format)
     return format;
 }
 
-void settle(QTextCursor &cursor, int from, int to)
+EditStart editStart(const QTextCursor &cursor)
+{
+    const int position = cursor.selectionStart();
+    const QTextBlock block = cursor.document()->findBlock(position);
+    return {position, block.position() == position && continuesLine(block)};
+}
+
+namespace {
+
+void setSeamBefore(QTextCursor &cursor, const QTextBlock &block, bool seam)
+{
+    QTextBlockFormat format = block.blockFormat();
+    if (seam)
+        format.setProperty(seamBefore, true);
+    else
+        format.clearProperty(seamBefore);
+    cursor.setPosition(block.position());
+    cursor.setBlockFormat(format);
+}
+
+// The seam before the block goes; the block before keeps whether a seam comes
+// before it (Qt would give it the block's own format when it is empty).
+void joinWithPrevious(QTextCursor &cursor, const QTextBlock &block)
+{
+    const QTextBlock previous = block.previous();
+    const bool seam = continuesLine(previous);
+    const int at = previous.position();
+    cursor.setPosition(block.position() - 1);
+    cursor.deleteChar();
+    const QTextBlock joined = cursor.document()->findBlock(at);
+    if (joined.blockFormat().boolProperty(seamBefore) != seam)
+        setSeamBefore(cursor, joined, seam);
+}
+
+// The text of the line before a block, as far back as a seam's place can depend on.
+QString textBefore(const QTextBlock &block)
+{
+    QString before;
+    for (QTextBlock each = block.previous(); each.isValid() && before.size() < rowReach + 16; each = each.previous()) {
+        before.prepend(each.text());
+        if (!continuesLine(each))
+            break;
+    }
+    return before;
+}
+
+bool goodSeamBefore(const QTextBlock &block)
+{
+    const QString before = textBefore(block);
+    const QString around = before + block.text().left(16);
+    return goodSeam(around, before.size());
+}
+
+// The first rule the block breaks, or nullptr.
+const char *brokenBy(const QTextBlock &block)
+{
+    if (block.blockFormat().boolProperty(seamBefore) && !block.previous().isValid())
+        return "a seam before the first block";
+    if (block.length() == 1 && isPiece(block))
+        return "an empty piece";
+    if (block.length() - 1 > longBlock)
+        return "a block longer than longBlock";
+    if (continuesLine(block) && !goodSeamBefore(block))
+        return "a seam where the line could not be cut";
+    return nullptr;
+}
+
+QTextBlock firstAround(const QTextDocument &document, int from)
+{
+    const QTextBlock block = document.findBlock(from);
+    return block.previous().isValid() ? block.previous() : block;
+}
+
+// Whether an edit that ended at a position may have broken a rule at the block:
+// a seam's place depends on the text up to a row before it.
+bool inReach(const QTextBlock &block, int to)
+{
+    return block.isValid() && block.position() <= qMax(to, block.document()->findBlock(to).next().position()) + rowReach;
+}
+
+// Mends what the block breaks; false where it breaks nothing or only its length.
+bool mend(QTextCursor &cursor, const QTextBlock &block)
+{
+    if (block.blockFormat().boolProperty(seamBefore) && !block.previous().isValid()) {
+        setSeamBefore(cursor, block, false);
+        return true;
+    }
+    if (block.length() == 1 && isPiece(block)) {
+        // An empty piece would hold a row of its own: it goes with the seam
+        // before it, or after an empty first piece the next piece starts the line.
+        joinWithPrevious(cursor, continuesLine(block) ? block : block.next());
+        return true;
+    }
+    if (continuesLine(block) && !goodSeamBefore(block)) {
+        // Held whole with the piece before; cut anew below if that is too long.
+        joinWithPrevious(cursor, block);
+        return true;
+    }
+    return false;
+}
+
+}
+
+void repair(QTextCursor &cursor, int from, int to)
 {
     QTextDocument *document = cursor.document();
-    QTextBlock block = document->findBlock(from);
-    for (QTextBlock each = block.next(); each.isValid() && each.position() <= to; each = each.next()) {
-        if (continuesLine(each)) {
-            cursor.setPosition(each.position());
-            cursor.setBlockFormat(withoutSeam(each.blockFormat()));
+    // Cursors of their own follow the edits made here.
+    QTextCursor start(document);
+    start.setPosition(qBound(0, from, document->characterCount() - 1));
+    QTextCursor end(document);
+    end.setPosition(qBound(0, to, document->characterCount() - 1));
+    for (QTextBlock block = firstAround(*document, start.position()); inReach(block, end.position());) {
+        if (mend(cursor, block))
+            block = firstAround(*document, cursor.position());
+        else
+            block = block.next();
+    }
+    const int through = end.block().next().isValid() ? end.block().next().position() : end.position();
+    cutLongBlocks(cursor, firstAround(*document, start.position()).position(), through);
+}
+
+QString brokenRule(const QTextDocument &document, int from, int to)
+{
+    for (QTextBlock block = firstAround(document, from); inReach(block, qMin(to, document.characterCount() - 1));
+         block = block.next()) {
+        if (const char *rule = brokenBy(block))
+            return QString::fromLatin1(rule) + QStringLiteral(" at %1").arg(block.position());
+    }
+    return QString();
+}
+
+void recutLines(QTextCursor &cursor, int from, int to)
+{
+    QTextDocument *document = cursor.document();
+    QTextCursor end(document);
+    end.setPosition(to);
+    const int start = lineStart(document->findBlock(from)).position();
+    const QTextBlock first = document->findBlock(start);
+    if (first.blockFormat().boolProperty(seamBefore))
+        setSeamBefore(cursor, first, false);
+    // Every seam of those lines goes, then the long lines are cut as a load cuts them.
+    for (QTextBlock block = document->findBlock(start).next(); block.isValid();) {
+        if (continuesLine(block)) {
+            const int at = block.position() - 1;
+            joinWithPrevious(cursor, block);
+            block = document->findBlock(at).next();
+        } else if (block.position() > end.position()) {
+            break;
+        } else {
+            block = block.next();
         }
     }
-    // An empty piece would hold a row of its own: its seam goes.
-    for (bool dropped = true; dropped;) {
-        dropped = false;
-        const QTextBlock start = document->findBlock(from);
-        for (QTextBlock each = start.previous().isValid() ? start.previous() : start;
-             each.isValid() && each.position() <= to + 1 && !dropped; each = each.next()) {
-            if (each.length() > 1 || !isPiece(each))
-                continue;
-            // An empty block goes with the break after it, and the next keeps its own format;
-            // after an empty first piece, the next piece starts the line.
-            const QTextBlock next = each.next();
-            if (!continuesLine(each)) {
-                cursor.setPosition(next.position());
-                cursor.setBlockFormat(withoutSeam(next.blockFormat()));
-            }
-            cursor.setPosition(next.isValid() ? each.position() : each.position() - 1);
-            cursor.deleteChar();
-            dropped = true;
-        }
+    cutLongBlocks(cursor, start, end.block().position() + end.block().length() - 1);
+}
+
+void endStepAt(QTextCursor &cursor, int position)
+{
+    cursor.setPosition(position);
+    if (cursor.positionInBlock() == 0)
+        return;
+    cursor.setPosition(position - 1, QTextCursor::KeepAnchor);
+    const QString last = cursor.selectedText();
+    cursor.removeSelectedText();
+    cursor.insertText(last);
+}
+
+void settle(QTextCursor &cursor, const EditStart &start, int to)
+{
+    QTextDocument *document = cursor.document();
+    const QTextBlock block = document->findBlock(start.position);
+    if (block.position() == start.position && continuesLine(block) != start.afterSeam)
+        setSeamBefore(cursor, block, start.afterSeam);
+    repair(cursor, start.position, to);
+}
+
+namespace {
+
+// After an insertion over [from, to]: the breaks in it are the text's own.
+void ownBreaks(QTextCursor &cursor, int from, int to)
+{
+    QTextDocument *document = cursor.document();
+    for (QTextBlock each = document->findBlock(from).next(); each.isValid() && each.position() <= to; each = each.next()) {
+        if (each.blockFormat().boolProperty(seamBefore))
+            setSeamBefore(cursor, each, false);
     }
-    cutLongBlocks(cursor, from, to);
+}
+
 }
 
 void insertText(QTextCursor &cursor, const QString &text)
 {
     cursor.beginEditBlock();
-    const int from = cursor.selectionStart();
+    const EditStart start = editStart(cursor);
     cursor.insertText(text);
     // The caret's own cursor follows the edits that settle the pieces.
     const QTextCursor caret = cursor;
-    settle(cursor, from, caret.position());
+    ownBreaks(cursor, start.position, caret.position());
+    settle(cursor, start, caret.position());
+    endStepAt(cursor, caret.position());
+    cursor.setPosition(caret.position());
+    cursor.endEditBlock();
+}
+
+void insertLineBreak(QTextCursor &cursor)
+{
+    cursor.beginEditBlock();
+    const EditStart start = editStart(cursor);
+    cursor.removeSelectedText();
+    // The format of the block the selection started in, as Qt's own break keeps it.
+    const QTextBlock block = cursor.block();
+    if (block.position() == start.position && continuesLine(block) != start.afterSeam)
+        setSeamBefore(cursor, block, start.afterSeam);
+    cursor.setPosition(start.position);
+    cursor.insertBlock(withoutSeam(cursor.blockFormat()));
+    const QTextCursor caret = cursor;
+    settle(cursor, {start.position, start.afterSeam}, caret.position());
     cursor.setPosition(caret.position());
     cursor.endEditBlock();
 }
@@ -170,9 +390,10 @@ void insertText(QTextCursor &cursor, const QString &text)
 void removeSelectedText(QTextCursor &cursor)
 {
     cursor.beginEditBlock();
+    const EditStart start = editStart(cursor);
     cursor.removeSelectedText();
     const QTextCursor caret = cursor;
-    settle(cursor, caret.position(), caret.position());
+    settle(cursor, start, caret.position());
     cursor.setPosition(caret.position());
     cursor.endEditBlock();
 }

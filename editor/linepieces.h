@@ -19,7 +19,7 @@ namespace LinePieces {
 constexpr int longBlock = 4096;
 constexpr int pieceLength = 1024;
 
-// Whether a seam comes before this block.
+// Whether a seam comes before this block (never before the first).
 bool continuesLine(const QTextBlock &block);
 // Whether the next block continues this block's line.
 bool continuedByNext(const QTextBlock &block);
@@ -36,12 +36,38 @@ QTextBlock lineEnd(QTextBlock block);
 QList<int> seams(const QString &text);
 // Cuts every long block touching [from, to] into pieces.
 void cutLongBlocks(QTextCursor &cursor, int from, int to);
-// After an edit of [from, to]: the breaks typed or pasted there are the
-// text's own, not seams, long blocks are cut, and no piece is left empty. Edits only
-// where needed, in the cursor's edit block.
-void settle(QTextCursor &cursor, int from, int to);
-// Edits at the cursor that keep the pieces in shape, as one undo step.
+
+// What an edit over a selection must know of the text before it: removing
+// text from the start of a block to a later one leaves that later block's
+// format, and with it whether a seam comes before.
+struct EditStart
+{
+    int position = -1;
+    bool afterSeam = false;
+};
+EditStart editStart(const QTextCursor &cursor);
+
+// After an edit that began at start and ends at to: the block at the start
+// has its seam back as before, and the rules below hold around the edit.
+// Edits only where needed, in the cursor's edit block.
+void settle(QTextCursor &cursor, const EditStart &start, int to);
+// The rules the pieces keep, where an edit of [from, to] may have broken
+// them: no seam before a document's first block, no empty piece, no block
+// longer than longBlock, and no seam inside a character, before a combining
+// mark, or where a row could not wrap as the line held whole would.
+void repair(QTextCursor &cursor, int from, int to);
+// The first of those rules broken in [from, to], or an empty text.
+QString brokenRule(const QTextDocument &document, int from, int to);
+// Qt puts the caret after a redo where the step's last edit was: where the
+// pieces may have been put in shape after the edit, the step ends with one at the caret.
+void endStepAt(QTextCursor &cursor, int position);
+// The lines touching [from, to] held whole again and cut anew.
+void recutLines(QTextCursor &cursor, int from, int to);
+
+// Edits at the cursor that keep the pieces in shape, as one undo step: the
+// breaks typed or pasted are the text's own, never seams.
 void insertText(QTextCursor &cursor, const QString &text);
+void insertLineBreak(QTextCursor &cursor);
 void removeSelectedText(QTextCursor &cursor);
 
 // The format of a block after a break the user typed in it: no seam before it.

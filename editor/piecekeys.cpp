@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -43,6 +44,93 @@ void stepOverSeam(QTextCursor &cursor, const QKeyEvent *event)
         cursor.setPosition(cursor.position() + 1, forward ? modeOf(event) : QTextCursor::MoveAnchor);
     else if (atStart && (backward || backwardDelete))
         cursor.setPosition(cursor.position() - 1, backward ? modeOf(event) : QTextCursor::MoveAnchor);
+}
+
+bool isWordMove(const QKeyEvent *event)
+{
+    using K = QKeySequence;
+    return matchesAny(event, {K::MoveToNextWord, K::SelectNextWord, K::MoveToPreviousWord, K::SelectPreviousWord});
+}
+
+namespace {
+
+QTextBlock back(QTextBlock block, int pieces)
+{
+    while (pieces-- > 0 && LinePieces::continuesLine(block))
+        block = block.previous();
+    return block;
+}
+
+QTextBlock forward(QTextBlock block, int pieces)
+{
+    while (pieces-- > 0 && LinePieces::continuedByNext(block))
+        block = block.next();
+    return block;
+}
+
+// The document position of a position in the text of the pieces from first on.
+int documentPositionFrom(QTextBlock block, int textPosition)
+{
+    for (; textPosition > block.length() - 1 && LinePieces::continuedByNext(block); block = block.next())
+        textPosition -= block.length() - 1;
+    return block.position() + textPosition;
+}
+
+// Where Qt's word move goes in the line held whole: in a scratch block holding
+// the pieces around the cursor as one, twice as many on a side until the
+// answer ends inside them.
+int wordTarget(const QTextCursor &cursor, QTextCursor::MoveOperation operation)
+{
+    const QTextDocument &document = *cursor.document();
+    QTextBlock first = cursor.block();
+    QTextBlock last = first;
+    for (int reach = 1;; reach *= 2) {
+        first = back(first, reach);
+        last = forward(last, reach);
+        const int end = last.position() + last.length() - 1;
+        const QString text = LinePieces::text(document, first.position(), end);
+        QTextDocument scratch;
+        QTextCursor moved(&scratch);
+        // Qt steps over the line break before and after the line as over a character.
+        const int before = LinePieces::continuesLine(first) || !first.previous().isValid() ? 0 : 1;
+        if (before)
+            moved.insertBlock();
+        moved.insertText(text);
+        if (!LinePieces::continuedByNext(last) && last.next().isValid())
+            moved.insertBlock();
+        const int at = int(LinePieces::textPosition(document, cursor.position()) - LinePieces::textPosition(document, first.position()));
+        moved.setPosition(before + at);
+        moved.movePosition(operation);
+        const int found = moved.position() - before;
+        if (found <= 0 && LinePieces::continuesLine(first))
+            continue;
+        if (found >= text.size() && LinePieces::continuedByNext(last))
+            continue;
+        if (found < 0)
+            return first.position() - 1;
+        if (found > text.size())
+            return end + 1;
+        return documentPositionFrom(first, found);
+    }
+}
+
+}
+
+bool moveByWord(QTextCursor &cursor, const QKeyEvent *event, bool readOnly)
+{
+    if (!LinePieces::isPiece(cursor.block()))
+        return false;
+    using K = QKeySequence;
+    const bool forward = matchesAny(event, {K::MoveToNextWord, K::SelectNextWord});
+    const bool backward = matchesAny(event, {K::MoveToPreviousWord, K::SelectPreviousWord});
+    const bool deletes = !readOnly && !cursor.hasSelection();
+    const bool forwardDelete = deletes && event->matches(K::DeleteEndOfWord);
+    const bool backwardDelete = deletes && event->matches(K::DeleteStartOfWord);
+    if (!forward && !backward && !forwardDelete && !backwardDelete)
+        return false;
+    const int target = wordTarget(cursor, forward || forwardDelete ? QTextCursor::NextWord : QTextCursor::PreviousWord);
+    cursor.setPosition(target, forward || backward ? modeOf(event) : QTextCursor::KeepAnchor);
+    return true;
 }
 
 bool isVerticalMove(const QKeyEvent *event)

@@ -20,4 +20,10 @@ void stepOverSeam(QTextCursor &cursor, const QKeyEvent *event);
 bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEvent *event, qreal &upDownX);
 bool isVerticalMove(const QKeyEvent *event);
 
+// Ctrl+Left, Ctrl+Right and the word deletes in a piece, where a word may go
+// on past a seam: the cursor moved as in the line held whole, or for a delete
+// the word selected, to be removed. False where Qt's own answer is right.
+bool moveByWord(QTextCursor &cursor, const QKeyEvent *event, bool readOnly);
+bool isWordMove(const QKeyEvent *event);
+
 }

@@ -82,6 +82,7 @@ void SourceEditor::adoptDocument(std::unique_ptr<QTextDocument> document)
     layout->setView(this);
     document->setDocumentLayout(layout);
     document->setParent(this);
+    watch(document.get());
     setDocument(document.release());
     if (previousIsOurs)
         previous->deleteLater();
@@ -109,9 +110,9 @@ void SourceEditor::appendAsLastLine(const QString &line)
     const bool empty = document()->isEmpty();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    const int from = cursor.position();
-    cursor.insertText(empty || endsWithLineBreak() ? line + u'\n' : u'\n' + line);
-    LinePieces::settle(cursor, from, cursor.position());
+    beginEdit();
+    LinePieces::insertText(cursor, empty || endsWithLineBreak() ? line + u'\n' : u'\n' + line);
+    endEdit();
     cursor.movePosition(QTextCursor::End);
     document()->clearUndoRedoStacks();
     document()->setModified(true);
@@ -122,7 +123,9 @@ void SourceEditor::insertAsPaste(const QString &text)
 {
     QTextCursor cursor = textCursor();
     // An edit block of its own keeps the insertion apart from the typing before it.
+    beginEdit();
     LinePieces::insertText(cursor, text);
+    endEdit();
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -163,7 +166,9 @@ void SourceEditor::deleteSelection()
 {
     QTextCursor cursor = textCursor();
     if (cursor.hasSelection()) {
+        beginEdit();
         LinePieces::removeSelectedText(cursor);
+        endEdit();
         setTextCursor(cursor);
     }
 }
@@ -204,7 +209,9 @@ void SourceEditor::dropEvent(QDropEvent *event)
 {
     const QStringList files = droppedFiles(event->mimeData());
     if (files.isEmpty()) {
+        beginEdit();
         QPlainTextEdit::dropEvent(event);
+        endEdit();
         return;
     }
     event->acceptProposedAction();
@@ -213,7 +220,8 @@ void SourceEditor::dropEvent(QDropEvent *event)
 
 void SourceEditor::insertFromMimeData(const QMimeData *source)
 {
-    if (source->hasText())
+    // An empty text pasted leaves the selection, as in any plain editor.
+    if (source->hasText() && !source->text().isEmpty())
         insertAsPaste(source->text());
 }
 
@@ -222,65 +230,142 @@ const LongLineLayout &SourceEditor::pieceLayout() const
     return *static_cast<const LongLineLayout *>(document()->documentLayout());
 }
 
-void SourceEditor::settleAtCaret()
+void SourceEditor::watch(QTextDocument *document)
 {
-    // Only a change needs an edit: an empty edit block would still be a step to undo.
-    const QTextBlock block = textCursor().block();
-    const auto needsCare = [](const QTextBlock &each) {
-        return each.length() - 1 > LinePieces::longBlock
-            || (each.length() == 1 && LinePieces::isPiece(each));
-    };
-    if (!needsCare(block) && !needsCare(block.previous()) && !needsCare(block.next()))
-        return;
-    QTextCursor cursor = textCursor();
-    const QTextCursor caret = cursor;
-    cursor.joinPreviousEditBlock();
-    LinePieces::settle(cursor, caret.position(), caret.position());
-    cursor.setPosition(caret.anchor());
-    cursor.setPosition(caret.position(), QTextCursor::KeepAnchor);
-    cursor.endEditBlock();
-    setTextCursor(cursor);
+    connect(document, &QTextDocument::contentsChange, this, &SourceEditor::noteChange);
+    connect(document, &QTextDocument::undoCommandAdded, this, [this] { commandAdded = true; });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &SourceEditor::noteCaret, Qt::UniqueConnection);
+    connect(this, &QPlainTextEdit::selectionChanged, this, &SourceEditor::noteCaret, Qt::UniqueConnection);
 }
 
-void SourceEditor::insertLineBreak()
+void SourceEditor::noteCaret()
 {
-    // The break the user types is the text's own, even inside a piece of a long line.
-    QTextCursor cursor = textCursor();
-    cursor.beginEditBlock();
-    cursor.insertBlock(LinePieces::withoutSeam(cursor.blockFormat()));
-    cursor.endEditBlock();
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    // What a change will start from; once the text changed, as it was before.
+    if (changedFrom < 0 && editDepth == 0) {
+        selectionStart = LinePieces::editStart(textCursor());
+        redoSteps = document()->availableRedoSteps();
+        commandAdded = false;
+    }
+}
+
+void SourceEditor::noteChange(int from, int removed, int added)
+{
+    if (sender() != document())
+        return;
+    if (changedFrom < 0) {
+        changedFrom = from;
+        changedTo = from + added;
+    } else {
+        if (changedTo >= from + removed)
+            changedTo += added - removed;
+        else if (changedTo > from)
+            changedTo = from + added;
+        changedFrom = qMin(changedFrom, from);
+        changedTo = qMax(changedTo, from + added);
+    }
+    if (editDepth == 0 && !settleDue) {
+        settleDue = true;
+        QMetaObject::invokeMethod(this, &SourceEditor::settleChanges, Qt::QueuedConnection);
+    }
+}
+
+void SourceEditor::beginEdit()
+{
+    if (editDepth++ == 0 && changedFrom < 0) {
+        selectionStart = LinePieces::editStart(textCursor());
+        redoSteps = document()->availableRedoSteps();
+        commandAdded = false;
+    }
+}
+
+void SourceEditor::endEdit()
+{
+    if (--editDepth == 0)
+        settleChanges();
+}
+
+void SourceEditor::settleChanges()
+{
+    settleDue = false;
+    if (changedFrom < 0)
+        return;
+    QTextDocument &text = *document();
+    const int last = text.characterCount() - 1;
+    const int from = qBound(0, changedFrom, last);
+    const int to = qBound(from, changedTo, last);
+    changedFrom = changedTo = -1;
+    const int redo = text.availableRedoSteps();
+    const bool replay = redo > redoSteps || (redo < redoSteps && !commandAdded);
+    const QTextBlock start = text.findBlock(selectionStart.position);
+    const bool seamLost = !replay && selectionStart.position == from && start.position() == from
+        && LinePieces::continuesLine(start) != selectionStart.afterSeam;
+    ++editDepth;
+    // Only a change needs an edit: an empty edit block would still be a step to undo.
+    if (seamLost || !LinePieces::brokenRule(text, from, to).isEmpty()) {
+        QTextCursor cursor = textCursor();
+        const QTextCursor caret = cursor;
+        cursor.joinPreviousEditBlock();
+        if (replay)
+            LinePieces::repair(cursor, from, to);
+        else
+            LinePieces::settle(cursor, selectionStart.position == from ? selectionStart : LinePieces::EditStart{from, LinePieces::continuesLine(text.findBlock(from))}, to);
+        const QString broken = LinePieces::brokenRule(text, from, to);
+        // Never left broken: the line is held whole and cut anew.
+        if (!broken.isEmpty()) {
+            qWarning("The pieces of a long line were left broken (%s); the line is cut anew", qPrintable(broken));
+            LinePieces::recutLines(cursor, from, to);
+        }
+        LinePieces::endStepAt(cursor, caret.position());
+        cursor.setPosition(caret.anchor());
+        cursor.setPosition(caret.position(), QTextCursor::KeepAnchor);
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+    }
+#ifndef NDEBUG
+    // Debug builds fail the edit that breaks a rule anywhere.
+    if (const QString broken = LinePieces::brokenRule(text, 0, last); !broken.isEmpty())
+        qFatal("The pieces of a long line are broken after an edit: %s", qPrintable(broken));
+#endif
+    --editDepth;
+    selectionStart = LinePieces::editStart(textCursor());
+    redoSteps = text.availableRedoSteps();
+    commandAdded = false;
 }
 
 void SourceEditor::keyPressEvent(QKeyEvent *event)
 {
+    beginEdit();
     QTextCursor cursor = textCursor();
-    if (!isReadOnly() && event->matches(QKeySequence::InsertParagraphSeparator)
-        && LinePieces::continuesLine(cursor.block())) {
-        insertLineBreak();
-        settleAtCaret();
-        return;
-    }
-    if (!PieceKeys::isVerticalMove(event))
+    if (upDownAt != cursor.position() || !PieceKeys::isVerticalMove(event))
         upDownX = -1;
-    if (PieceKeys::moveOnRows(cursor, pieceLayout(), event, upDownX)) {
+    if (!isReadOnly() && event->matches(QKeySequence::InsertParagraphSeparator)) {
+        // The break the user types is the text's own, even inside a piece of a long line.
+        LinePieces::insertLineBreak(cursor);
         setTextCursor(cursor);
         ensureCursorVisible();
-        return;
-    }
-    PieceKeys::stepOverSeam(cursor, event);
-    if (cursor != textCursor())
+    } else if (PieceKeys::moveOnRows(cursor, pieceLayout(), event, upDownX)) {
+        upDownAt = cursor.position();
         setTextCursor(cursor);
-    QPlainTextEdit::keyPressEvent(event);
-    if (!isReadOnly())
-        settleAtCaret();
+        ensureCursorVisible();
+    } else if (PieceKeys::moveByWord(cursor, event, isReadOnly())) {
+        if (cursor.hasSelection() && !PieceKeys::isWordMove(event))
+            LinePieces::removeSelectedText(cursor);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+    } else {
+        PieceKeys::stepOverSeam(cursor, event);
+        if (cursor != textCursor())
+            setTextCursor(cursor);
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    endEdit();
 }
 
 void SourceEditor::inputMethodEvent(QInputMethodEvent *event)
 {
+    beginEdit();
     QPlainTextEdit::inputMethodEvent(event);
-    settleAtCaret();
+    endEdit();
 }
 
 void SourceEditor::mendClick(const QPointF &point, Click click)
@@ -305,9 +390,10 @@ void SourceEditor::mendClick(const QPointF &point, Click click)
         cursor.select(QTextCursor::WordUnderCursor);
         break;
     case Click::Line: {
+        // With the line break after it, as Qt selects a line of one block.
         const QTextBlock end = LinePieces::lineEnd(hit.block());
         cursor.setPosition(LinePieces::lineStart(hit.block()).position());
-        cursor.setPosition(end.position() + end.length() - 1, QTextCursor::KeepAnchor);
+        cursor.setPosition(end.position() + end.length() - (end.next().isValid() ? 0 : 1), QTextCursor::KeepAnchor);
         break;
     }
     }
@@ -322,8 +408,10 @@ void SourceEditor::mendClick(const QPointF &point, Click click)
 
 void SourceEditor::mousePressEvent(QMouseEvent *event)
 {
-    // The third click of three selects the line, all its pieces.
-    const bool third = sinceDoubleClick.isValid() && sinceDoubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    // The third click of three, where the second was, selects the line, all its pieces.
+    const QStyleHints &hints = *QGuiApplication::styleHints();
+    const bool third = sinceDoubleClick.isValid() && sinceDoubleClick.elapsed() < hints.mouseDoubleClickInterval()
+        && (event->position().toPoint() - doubleClickPoint).manhattanLength() < hints.startDragDistance();
     sinceDoubleClick.invalidate();
     QPlainTextEdit::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
@@ -342,6 +430,7 @@ void SourceEditor::mouseDoubleClickEvent(QMouseEvent *event)
     QPlainTextEdit::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton) {
         sinceDoubleClick.start();
+        doubleClickPoint = event->position().toPoint();
         mendClick(event->position(), Click::Word);
     }
 }

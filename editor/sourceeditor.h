@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 
+#include "linepieces.h"
+
 #include <memory>
 
 class LongLineLayout;
@@ -76,9 +78,24 @@ private:
     bool endsWithLineBreak() const;
     void shapeWithoutOpenType();
     const LongLineLayout &pieceLayout() const;
-    // After an edit at the caret: the pieces of a long line kept in shape, in the same undo step.
-    void settleAtCaret();
-    void insertLineBreak();
+
+    // Every change of the text, whoever makes it, is followed by one that keeps
+    // the pieces of a long line in shape, in the same undo step: at the end of
+    // the outermost event or call that edits, else as soon as control returns.
+    void watch(QTextDocument *document);
+    void noteChange(int from, int removed, int added);
+    void noteCaret();
+    void beginEdit();
+    void endEdit();
+    void settleChanges();
+    int editDepth = 0;
+    int changedFrom = -1;
+    int changedTo = -1;
+    bool settleDue = false;
+    // As they were before the change: an undo or redo is in shape as it is.
+    LinePieces::EditStart selectionStart;
+    int redoSteps = 0;
+    bool commandAdded = false;
     enum class Click { Place, Word, Line };
     // Qt places a click from one block; on a row of pieces the place is mended.
     void mendClick(const QPointF &point, Click click);
@@ -86,6 +103,8 @@ private:
                    const QAbstractTextDocumentLayout::PaintContext &context) const;
 
     QElapsedTimer sinceDoubleClick;
-    // The pixel x a run of Up and Down keeps to; negative when no such run goes on.
+    QPoint doubleClickPoint;
+    // The pixel x a run of Up and Down keeps to, while the caret is where the run left it.
     qreal upDownX = -1;
+    int upDownAt = -1;
 };

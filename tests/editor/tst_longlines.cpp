@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QClipboard>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -31,6 +32,8 @@ private slots:
     void editing_data();
     void editing();
     void loadedInPieces();
+    void likePlainEditor_data();
+    void likePlainEditor();
 
 private:
     SourceEditor *editor() const { return form->editor(); }
@@ -42,6 +45,8 @@ private:
     QList<int> rows() const;
     QList<QTextLine> referenceRows(const QString &text, QTextLayout &reference) const;
     QPoint pointOf(int row, qreal x) const;
+    int positionOf(const QString &token, const QString &text) const;
+    void run(QPlainTextEdit *target, const QStringList &steps, const QString &text);
 
     QTemporaryDir settings;
     std::unique_ptr<QTemporaryDir> dir;
@@ -69,6 +74,17 @@ struct Outcome
     int caret;
     QString extra;
 };
+
+// A run no row can hold, with no space in it: base64 (which has break
+// opportunities after its slashes) or digits (which have none).
+QString runOf(int length, bool base64)
+{
+    const QString letters = base64 ? u"QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo+/abcdefgh0123456789"_s : u"0123456789"_s;
+    QString run;
+    for (int i = 0; run.size() < length; ++i)
+        run += letters.at((i * 7 + i / letters.size()) % letters.size());
+    return run;
+}
 
 }
 
@@ -364,7 +380,6 @@ void LongLinesTest::editing()
          }},
     };
     const Outcome expected = cases.at(operation)();
-
     QCOMPARE(editor()->rawText().replace(QChar::ParagraphSeparator, u'\n'), expected.text);
     QCOMPARE(caret(), expected.caret);
     QCOMPARE(expected.extra, QString());
@@ -402,6 +417,222 @@ void LongLinesTest::loadedInPieces()
     // Nothing is laid out before it is shown: the end of the line waits.
     QTRY_VERIFY(document()->firstBlock().layout()->lineCount() > 0);
     QCOMPARE(LinePieces::lineEnd(document()->firstBlock()).layout()->lineCount(), 0);
+}
+
+// A position for a step: a number, "end", "lN" (the start of line N, from 0)
+// or "sN" (where the text's Nth seam is, from 1), each with an optional +k or -k.
+int LongLinesTest::positionOf(const QString &token, const QString &text) const
+{
+    static const QRegularExpression form(u"^(end|l\\d+|s\\d+|\\d+)([+-]\\d+)?$"_s);
+    const QRegularExpressionMatch match = form.match(token);
+    if (!match.hasMatch())
+        return -1;
+    const QString base = match.captured(1);
+    int position = 0;
+    if (base == u"end") {
+        position = int(text.size());
+    } else if (base.startsWith(u'l')) {
+        for (int line = base.mid(1).toInt(); line > 0; --line)
+            position = int(text.indexOf(u'\n', position)) + 1;
+    } else if (base.startsWith(u's')) {
+        int seam = base.mid(1).toInt();
+        for (QTextBlock block = document()->begin(); block.isValid() && seam > 0; block = block.next()) {
+            if (LinePieces::continuesLine(block) && --seam == 0)
+                position = int(LinePieces::textPosition(*document(), block.position()));
+        }
+    } else {
+        position = base.toInt();
+    }
+    return position + match.captured(2).toInt();
+}
+
+namespace {
+
+QTextCursor cursorAt(QPlainTextEdit *target, int anchor, int position)
+{
+    // The source editor counts the seams; a plain editor has none.
+    const QTextDocument &document = *target->document();
+    const bool pieces = qobject_cast<SourceEditor *>(target);
+    QTextCursor cursor(target->document());
+    cursor.setPosition(pieces ? LinePieces::documentPosition(document, anchor) : anchor);
+    cursor.setPosition(pieces ? LinePieces::documentPosition(document, position) : position, QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+int textPositionIn(QPlainTextEdit *target, int documentPosition)
+{
+    return qobject_cast<SourceEditor *>(target) ? int(LinePieces::textPosition(*target->document(), documentPosition))
+                                                : documentPosition;
+}
+
+}
+
+// The steps of a row, on the source editor in its window or on a plain editor.
+void LongLinesTest::run(QPlainTextEdit *target, const QStringList &steps, const QString &text)
+{
+    for (const QString &step : steps) {
+        const QString verb = step.section(u' ', 0, 0);
+        const QString rest = step.section(u' ', 1);
+        if (verb == u"select") {
+            target->setTextCursor(cursorAt(target, positionOf(rest.section(u' ', 0, 0), text), positionOf(rest.section(u' ', 1, 1), text)));
+        } else if (verb == u"caret") {
+            const int at = positionOf(rest, text);
+            target->setTextCursor(cursorAt(target, at, at));
+        } else if (verb == u"key") {
+            const QKeyCombination combination = QKeySequence::fromString(rest)[0];
+            QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+        } else if (verb == u"type") {
+            typeText(target, rest);
+        } else if (verb == u"clip") {
+            QGuiApplication::clipboard()->setText(rest.startsWith(u"line:") ? lineOf(rest.mid(5).toInt()) + u"\n"_s + lineOf(rest.mid(5).toInt() / 2) : rest);
+        } else if (verb == u"command") {
+            // The window's commands, and what they do in a plain editor.
+            if (qobject_cast<SourceEditor *>(target)) {
+                form->findChild<QAction *>(rest)->trigger();
+            } else {
+                QTextCursor cursor = target->textCursor();
+                if (rest == u"Cut1")
+                    target->cut();
+                else if (rest == u"Delete1" || rest == u"Clear1") {
+                    if (rest == u"Clear1")
+                        cursor.select(QTextCursor::Document);
+                    cursor.removeSelectedText();
+                    target->setTextCursor(cursor);
+                } else if (rest == u"Paste1")
+                    target->paste();
+            }
+        } else if (verb == u"click" || verb == u"dclick" || verb == u"tclick") {
+            // At the place a text position is drawn in the source editor, the same pixel in both.
+            const QRect rect = editor()->cursorRect(cursorAt(editor(), positionOf(rest, text), positionOf(rest, text)));
+            const QPoint point = rect.center() + QPoint(1, 0);
+            if (verb == u"click")
+                QTest::mouseClick(target->viewport(), Qt::LeftButton, {}, point, 400);
+            else
+                QTest::mouseDClick(target->viewport(), Qt::LeftButton, {}, point);
+            if (verb == u"tclick")
+                QTest::mouseClick(target->viewport(), Qt::LeftButton, {}, point);
+        } else {
+            QFAIL(qPrintable(u"unknown step: "_s + step));
+        }
+    }
+}
+
+void LongLinesTest::likePlainEditor_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("steps");
+
+    const QString longLine = lineOf(10000);
+    const QString digits = runOf(9000, false);
+    const QString base64 = runOf(9000, true);
+    const QStringList all = {u"key Ctrl+A"_s};
+    struct Over
+    {
+        const char *name;
+        QStringList steps;
+    };
+    // What replaces a selection: each after Ctrl+A on a long line, and over a
+    // selection from the start of a later line across its first seam.
+    const QList<Over> overSelection = {
+        {"Delete", {u"key Delete"_s}},
+        {"a letter", {u"type x"_s}},
+        {"Backspace", {u"key Backspace"_s}},
+        {"Enter", {u"key Return"_s}},
+        {"Ctrl+V", {u"clip ab"_s, u"key Ctrl+V"_s}},
+        {"Shift+Ins", {u"clip ab"_s, u"key Shift+Insert"_s}},
+        {"Ctrl+X", {u"key Ctrl+X"_s}},
+        {"Shift+Del", {u"key Shift+Delete"_s}},
+        {"window's Cut", {u"command Cut1"_s}},
+        {"window's Delete", {u"command Delete1"_s}},
+        {"window's Paste", {u"clip ab"_s, u"command Paste1"_s}},
+    };
+    for (const Over &over : overSelection) {
+        QTest::addRow("Ctrl+A, %s", over.name) << longLine << all + over.steps;
+        QTest::addRow("Ctrl+A, %s, the last line long", over.name) << u"<p>\n"_s + longLine << all + over.steps;
+        QTest::addRow("Ctrl+A, %s, undone and redone", over.name) << longLine << all + over.steps + QStringList{u"key Ctrl+Z"_s, u"key Ctrl+Shift+Z"_s};
+        QTest::addRow("a later line's start across its first seam, %s", over.name)
+            << u"<p>\n"_s + longLine << QStringList{u"select l1 s1+10"_s} + over.steps;
+        QTest::addRow("a later line's start to its end, %s", over.name)
+            << u"<p>\n"_s + longLine + u"\n<br>"_s << QStringList{u"select l1 l2-1"_s} + over.steps;
+        QTest::addRow("a piece's start to a later piece, %s", over.name)
+            << longLine << QStringList{u"select s1 s2+3"_s} + over.steps;
+    }
+    QTest::newRow("window's Clear, the last line long") << u"<p>\n"_s + longLine << QStringList{u"command Clear1"_s};
+    QTest::newRow("window's Clear, one long line") << longLine << QStringList{u"command Clear1"_s};
+    QTest::newRow("Enter over a selection to the end of a text ending with a break")
+        << longLine + u"\n"_s << QStringList{u"select 5000 end"_s, u"key Return"_s};
+    QTest::newRow("Enter over a selection from a seam to the end")
+        << longLine + u"\n"_s << QStringList{u"select s1 end"_s, u"key Return"_s};
+
+    // The word keys in runs without spaces, on both sides of a seam.
+    for (const auto &[kind, run] : {std::pair{"digits", digits}, std::pair{"base64", base64}}) {
+        QTest::addRow("Ctrl+Delete before a seam, %s", kind) << run << QStringList{u"caret s1-3"_s, u"key Ctrl+Delete"_s};
+        QTest::addRow("Ctrl+Backspace after a seam, %s", kind) << run << QStringList{u"caret s1+3"_s, u"key Ctrl+Backspace"_s};
+        QTest::addRow("Ctrl+Left after a seam, %s", kind) << run << QStringList{u"caret s1+3"_s, u"key Ctrl+Left"_s};
+        QTest::addRow("Ctrl+Right before a seam, %s", kind) << run << QStringList{u"caret s1-3"_s, u"key Ctrl+Right"_s};
+        QTest::addRow("Ctrl+Shift+Right twice before a seam, %s", kind) << run << QStringList{u"caret s1-3"_s, u"key Ctrl+Shift+Right"_s, u"key Ctrl+Shift+Right"_s};
+        QTest::addRow("Ctrl+Left at a seam, %s", kind) << run << QStringList{u"caret s1"_s, u"key Ctrl+Left"_s};
+    }
+    QTest::newRow("Ctrl+Right at a seam between words") << longLine << QStringList{u"caret s1"_s, u"key Ctrl+Right"_s};
+    QTest::newRow("Ctrl+Backspace at a seam between words") << longLine << QStringList{u"caret s1"_s, u"key Ctrl+Backspace"_s};
+
+    QTest::newRow("Shift+Ins with an empty clipboard text, short line")
+        << u"abc def"_s << QStringList{u"select 4 7"_s, u"clip"_s, u"key Shift+Insert"_s};
+    QTest::newRow("Ctrl+V with an empty clipboard text, long line")
+        << longLine << QStringList{u"select 10 6000"_s, u"clip"_s, u"key Ctrl+V"_s};
+    QTest::newRow("redo of a long paste")
+        << u"<p>"_s << QStringList{u"clip line:9000"_s, u"caret 1"_s, u"key Ctrl+V"_s, u"key Ctrl+Z"_s, u"key Ctrl+Shift+Z"_s};
+    QTest::newRow("undo of a long paste")
+        << u"<p>"_s << QStringList{u"clip line:9000"_s, u"caret 1"_s, u"key Ctrl+V"_s, u"key Ctrl+Z"_s};
+
+    QTest::newRow("Down after a click, a column kept from before")
+        << longLine << QStringList{u"caret 20"_s, u"key Down"_s, u"click 300"_s, u"key Down"_s};
+    QTest::newRow("a click soon after a double click elsewhere")
+        << longLine << QStringList{u"dclick 40"_s, u"click 400"_s};
+    QTest::newRow("triple click on a long first line")
+        << longLine + u"\n<br>"_s << QStringList{u"tclick 30"_s};
+    QTest::newRow("triple click on a long line, then a letter")
+        << longLine + u"\n<br>"_s << QStringList{u"tclick 30"_s, u"type x"_s};
+}
+
+void LongLinesTest::likePlainEditor()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, steps);
+
+    editor()->loadText(text);
+    QTRY_VERIFY(document()->firstBlock().layout()->lineCount() > 0);
+    QPlainTextEdit plain;
+    plain.setFrameShape(editor()->frameShape());
+    plain.setLineWrapMode(editor()->lineWrapMode());
+    plain.setWordWrapMode(editor()->wordWrapMode());
+    plain.setVerticalScrollBarPolicy(editor()->verticalScrollBarPolicy());
+    plain.setHorizontalScrollBarPolicy(editor()->horizontalScrollBarPolicy());
+    plain.setFont(editor()->font());
+    plain.document()->setDefaultFont(document()->defaultFont());
+    plain.document()->setDocumentMargin(document()->documentMargin());
+    plain.setPlainText(text);
+    plain.resize(editor()->size());
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    QCOMPARE(plain.viewport()->width(), editor()->viewport()->width());
+
+    QGuiApplication::clipboard()->clear();
+    run(&plain, steps, text);
+    const QString expectedClipboard = QGuiApplication::clipboard()->text();
+    const QTextCursor expected = plain.textCursor();
+    QGuiApplication::clipboard()->clear();
+    plain.hide();
+    editor()->activateWindow();
+    editor()->setFocus();
+    run(editor(), steps, text);
+
+    QCOMPARE(editor()->rawText(), plain.document()->toRawText());
+    QCOMPARE(textPositionIn(editor(), editor()->textCursor().anchor()), expected.anchor());
+    QCOMPARE(textPositionIn(editor(), editor()->textCursor().position()), expected.position());
+    QCOMPARE(QGuiApplication::clipboard()->text(), expectedClipboard);
+    QCOMPARE(document()->isUndoAvailable(), plain.document()->isUndoAvailable());
+    QCOMPARE(document()->isRedoAvailable(), plain.document()->isRedoAvailable());
 }
 
 QTEST_MAIN(LongLinesTest)
