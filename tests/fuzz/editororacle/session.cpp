@@ -73,7 +73,10 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// An insertion at the caret as one undo step of its own.
+// An insertion at the caret as one undo step of its own. Qt's own insertion lets
+// the typing right after it join its step, so that one Ctrl+Z takes back both; the
+// editor knowingly keeps the window's insertion (and a paste) a step apart, since
+// for the user it is one command, undone at once.
 void insertAsStep(QPlainTextEdit *target, const QString &text)
 {
     QTextCursor cursor = target->textCursor();
