@@ -21,6 +21,12 @@ protected:
     // every character as it is, and so does the editor: here the oracle is
     // wrong, and its copy is made to keep them too.
     QMimeData *createMimeDataFromSelection() const override;
+    // Qt's Return on an empty line records a second undo step that changes
+    // nothing: one Ctrl+Z then seems to do nothing, one Ctrl+Y brings back no
+    // line, and the text stays modified. In a plain-text editor one Enter is one
+    // step, as in the editor: here too the oracle is wrong, and its Return is
+    // made one step.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // A document window and the oracle side by side, the same size, font and
