@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -137,6 +138,19 @@ int replay(QStringList arguments)
     return failed == 0 || reportOnly ? 0 : 1;
 }
 
+// "key Left CS", "menu cut", "clip crlf", "click": an operation without its place or text.
+QString kindOf(const Operation &operation)
+{
+    switch (operation.type) {
+    case Operation::Type::Key:
+        return operation.format().section(u' ', 0, 2);
+    case Operation::Type::Menu: case Operation::Type::Clip:
+        return operation.format().section(u' ', 0, 1);
+    default:
+        return operation.format().section(u' ', 0, 0);
+    }
+}
+
 // What a shrunk fault is, to keep only one case of each.
 QString signature(const Case &testCase, const Outcome &outcome)
 {
@@ -185,6 +199,7 @@ int fuzz(int seconds, const QString &folder, uint64_t firstSeed, const QStringLi
     int sessions = 0;
     int findings = 0;
     int repeats = 0;
+    QMap<QString, qint64> done; // operations by kind, keys by key and modifiers
     print(QStringLiteral("editor oracle: %1 s from seed %2").arg(seconds).arg(firstSeed));
     for (uint64_t seed = firstSeed; !end.hasExpired(); ++seed) {
         const QString path = QDir(folder).filePath(QStringLiteral("session-%1.tmp").arg(seed));
@@ -198,6 +213,8 @@ int fuzz(int seconds, const QString &folder, uint64_t firstSeed, const QStringLi
         const bool readable = Case::read(path, found, error);
         QFile::remove(path);
         operations += outcome.failed() ? found.operations.size() : sessionSteps;
+        for (const Operation &operation : found.operations)
+            ++done[kindOf(operation)];
         if (!outcome.failed())
             continue;
         if (!readable) {
@@ -238,6 +255,10 @@ int fuzz(int seconds, const QString &folder, uint64_t firstSeed, const QStringLi
               .arg(sessions).arg(operations).arg(sessionTime / 1000)
               .arg(sessionTime ? double(operations) * 1000 / double(sessionTime) : 0, 0, 'f', 1)
               .arg(findings).arg(repeats).arg(clock.elapsed() / 1000));
+    QStringList kinds;
+    for (auto each = done.cbegin(); each != done.cend(); ++each)
+        kinds << QStringLiteral("%1 %2").arg(each.key()).arg(each.value());
+    print(QStringLiteral("%1 kinds of operation: %2").arg(done.size()).arg(kinds.join(QStringLiteral(", "))));
     return 0;
 }
 
