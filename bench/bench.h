@@ -59,6 +59,9 @@ void peakMemory(benchmark::State &state, const char *side, const QString &path);
 // The child side of the memory cases: a fresh process loads the file and prints
 // how far its resident memory grew at the peak, in KiB. Returns the exit code.
 int measureLoadMemory(const QString &side, const QString &path);
+// The child side of memory-jump-longline-16mb: the resident memory in KiB after the
+// file is loaded and shown, and after Ctrl+End when the step is "jump".
+int measureJumpMemory(const QString &step, const QString &path);
 // Likewise for the prototype text buffer of buffercases.cpp.
 int measurePrototypeMemory(const QString &path);
 

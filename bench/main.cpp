@@ -17,6 +17,8 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--memory-child"))
         return Bench::measureLoadMemory(arguments.at(2), arguments.at(3));
+    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--jump-memory-child"))
+        return Bench::measureJumpMemory(arguments.at(2), arguments.at(3));
 
     std::vector<char *> rest;
     Bench::Scale scale;
@@ -48,6 +50,7 @@ int main(int argc, char *argv[])
                            {"resize-64mb", 1.10}, {"key-longline-1mb", 0.10}, {"repaint-longline-5mb", 0.05},
                            {"idle-longline-5mb", 0.05}, {"startup", 1.40}, {"memory-64mb", 1.10},
                            {"key-longline-16mb", 3}, {"load-longline-16mb", 1.5}, {"memory-longline-16mb", 1.5},
+                           {"jump-longline-16mb", 20}, {"memory-jump-longline-16mb", 1.3}, {"appendline-longline-16mb", 3},
                            {"write-replace-64mb", 1.20}, {"write-inplace-64mb", 2.0},
                            {"buffer-load-64mb", PairReporter::noGoal}, {"buffer-key-64mb", PairReporter::noGoal},
                            {"buffer-jump-64mb", PairReporter::noGoal}, {"buffer-save-64mb", PairReporter::noGoal},

@@ -81,10 +81,28 @@ bool LongLineLayout::fitsAfter(qreal x, const QTextBlock &before, const QTextBlo
     return QFontMetricsF(document()->defaultFont()).horizontalAdvance(first) <= room;
 }
 
+int LongLineLayout::guessedRows(const QTextBlock &block) const
+{
+    // Rather too many than too few: the editor puts the caret at the bottom of
+    // the view no further than the scroll bar reaches before the rows are known.
+    const qreal width = 1.25 * QFontMetricsF(document()->defaultFont()).averageCharWidth() * (block.length() - 1);
+    return qMax(1, qCeil(width / lineWidth()));
+}
+
+void LongLineLayout::guessRows()
+{
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (!laidOut(block) && LinePieces::isPiece(block))
+            block.setLineCount(guessedRows(block));
+    }
+    emit documentSizeChanged(documentSize());
+}
+
 qreal LongLineLayout::startOf(const QTextBlock &block) const
 {
     const qreal margin = document()->documentMargin();
-    if (!LinePieces::continuesLine(block))
+    // Far into a line, a piece laid out before those above it starts a row.
+    if (!LinePieces::continuesLine(block) || !laidOut(block.previous()))
         return margin;
     const QTextBlock before = block.previous();
     const qreal end = endOf(before);
@@ -139,9 +157,10 @@ void LongLineLayout::layOutUpTo(const QTextBlock &block) const
 {
     if (laidOut(block))
         return;
-    // A piece starts where the one before it ends: lay out from the last piece laid out.
+    // A piece starts where the one before it ends: lay out from the last piece
+    // laid out, but not from further back than a jump may cost.
     QTextBlock first = block;
-    while (LinePieces::continuesLine(first) && !laidOut(first.previous()))
+    for (int back = 0; back < farPieces && LinePieces::continuesLine(first) && !laidOut(first.previous()); ++back)
         first = first.previous();
     auto *self = const_cast<LongLineLayout *>(this);
     for (QTextBlock each = first;; each = each.next()) {
@@ -149,6 +168,10 @@ void LongLineLayout::layOutUpTo(const QTextBlock &block) const
         if (each == block)
             break;
     }
+    // A piece after these laid out from elsewhere, and those after it, wait until shown.
+    const QTextBlock next = block.next();
+    if (LinePieces::continuesLine(next) && laidOut(next) && qAbs(next.layout()->lineAt(0).x() - startOf(next)) > 0.01)
+        self->forget(next, next);
     // Told later: whoever asked may be in the middle of sizing the editor.
     // Even at the same row count: the editor sizes its scroll bar from the lines laid out.
     if (!self->sizeChangeDue) {
@@ -207,6 +230,9 @@ void LongLineLayout::forget(QTextBlock from, const QTextBlock &lastChanged)
     for (QTextBlock each = from; each.isValid(); each = each.next()) {
         if (each.position() > lastChanged.position() && (!LinePieces::continuesLine(each) || !laidOut(each)))
             break;
+        // A piece never laid out has its rows guessed, for the scroll bar.
+        if (!laidOut(each))
+            each.setLineCount(guessedRows(each));
         each.clearLayout();
     }
 }
@@ -249,7 +275,10 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
                 layOutUpTo(each);
                 continue;
             }
-            const bool moved = laidOut(each) && qAbs(each.layout()->lineAt(0).x() - startOf(each)) > 0.01;
+            // A piece the plain layout cleared may start elsewhere now, and the
+            // pieces after it were laid out from where it started before.
+            const bool moved = laidOut(each) ? qAbs(each.layout()->lineAt(0).x() - startOf(each)) > 0.01
+                                             : LinePieces::continuedByNext(each) && laidOut(each.next());
             if (!moved) {
                 settleRows(each.previous());
                 break;

@@ -10,6 +10,10 @@ class QPlainTextEdit;
 // piece does unless the line would wrap there anyway. An edit lays out the
 // piece it touched and the ones after it only as far as their rows move.
 //
+// A piece far from any laid out (a jump to the end of a long line) starts a
+// row of its own until the pieces before it are laid out; then the rows after
+// it are laid out again where they are shown.
+//
 // A piece whose last row goes on in the next piece leaves that row to the
 // next: its size and row count end above it, the next starts with it.
 class LongLineLayout : public QPlainTextDocumentLayout
@@ -28,6 +32,10 @@ public:
     // Lays out the block, and what it takes to know its rows, for whatever needs its lines.
     void layOutNow(const QTextBlock &block) const;
 
+    // After the plain layout forgot every block's rows (a new width or document):
+    // those of pieces not laid out are guessed, for the scroll bar.
+    void guessRows();
+
     // Whether the block's last row goes on in the next block.
     bool leavesLastRow(const QTextBlock &block) const;
     // Whether the block's first row is the last row of the block before it.
@@ -44,6 +52,10 @@ private:
     qreal startOf(const QTextBlock &block) const;
     bool fitsAfter(qreal x, const QTextBlock &before, const QTextBlock &block) const;
     qreal lineWidth() const;
+    int guessedRows(const QTextBlock &block) const;
+
+    // How many pieces back a piece is laid out from; further, it starts a row.
+    static constexpr int farPieces = 64;
 
     int blockCount = 0;
     qreal viewWidth = 0;

@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
@@ -41,6 +42,9 @@ SourceEditor::SourceEditor(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     shapeWithoutOpenType();
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &SourceEditor::mendScrollRange);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { scrolledToEnd = verticalScrollBar()->sliderPosition() == verticalScrollBar()->maximum(); });
     // A document of ours from the start, for the layout that knows long lines.
     adoptDocument(buildDocument(QString(), DocumentLook::of(*document())));
 }
@@ -84,6 +88,9 @@ void SourceEditor::adoptDocument(std::unique_ptr<QTextDocument> document)
     document->setParent(this);
     watch(document.get());
     setDocument(document.release());
+    layout->guessRows();
+    // After Qt's own sizing, which is connected first.
+    connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, &SourceEditor::mendScrollRange);
     if (previousIsOurs)
         previous->deleteLater();
     // A new document starts with the caret at its start and an empty undo history.
@@ -334,6 +341,7 @@ void SourceEditor::settleChanges()
 
 void SourceEditor::keyPressEvent(QKeyEvent *event)
 {
+    scrolledToEnd = false;
     beginEdit();
     QTextCursor cursor = textCursor();
     if (upDownAt != cursor.position() || !PieceKeys::isVerticalMove(event))
@@ -408,6 +416,7 @@ void SourceEditor::mendClick(const QPointF &point, Click click)
 
 void SourceEditor::mousePressEvent(QMouseEvent *event)
 {
+    scrolledToEnd = false;
     // The third click of three, where the second was, selects the line, all its pieces.
     const QStyleHints &hints = *QGuiApplication::styleHints();
     const bool third = sinceDoubleClick.isValid() && sinceDoubleClick.elapsed() < hints.mouseDoubleClickInterval()
@@ -486,9 +495,49 @@ void SourceEditor::drawBlock(QPainter &painter, const QTextBlock &block, const Q
         layout->drawCursor(&painter, offset, caret - start, cursorWidth());
 }
 
+void SourceEditor::mendScrollRange()
+{
+    if (mendingRange || centerOnScroll() || !isVisible())
+        return;
+    // As Qt counts the rows that fill the view from the bottom, but a block's own rows only.
+    const qreal visible = viewport()->rect().height() - document()->documentMargin() - 1;
+    const qreal rowHeight = QFontMetricsF(document()->defaultFont()).lineSpacing();
+    qreal y = 0;
+    int fromBottom = 0;
+    for (QTextBlock block = document()->lastBlock(); block.isValid(); block = block.previous()) {
+        if (!block.isVisible())
+            continue;
+        y += blockBoundingRect(block).height();
+        const int rows = block.lineCount();
+        if (y > visible) {
+            const QTextLayout *layout = block.layout();
+            int row = 0;
+            for (; row < rows; ++row) {
+                const qreal top = row < layout->lineCount() ? layout->lineAt(row).naturalTextRect().top() : row * rowHeight;
+                if (top >= y - visible)
+                    break;
+            }
+            fromBottom += rows - row;
+            break;
+        }
+        fromBottom += rows;
+    }
+    const int maximum = qMax(0, document()->lineCount() - fromBottom);
+    mendingRange = true;
+    if (maximum != verticalScrollBar()->maximum())
+        verticalScrollBar()->setRange(0, maximum);
+    if (scrolledToEnd)
+        verticalScrollBar()->setValue(maximum);
+    mendingRange = false;
+}
+
 void SourceEditor::resizeEvent(QResizeEvent *event)
 {
     // Before Qt lays the text out again at the new width.
-    static_cast<LongLineLayout *>(document()->documentLayout())->setViewWidth(viewport()->width());
+    auto &layout = *static_cast<LongLineLayout *>(document()->documentLayout());
+    layout.setViewWidth(viewport()->width());
     QPlainTextEdit::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        layout.guessRows();
+    mendScrollRange();
 }

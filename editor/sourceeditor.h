@@ -78,6 +78,14 @@ private:
     bool endsWithLineBreak() const;
     void shapeWithoutOpenType();
     const LongLineLayout &pieceLayout() const;
+    // Qt sizes the scroll bar from the rows of each block's layout, and a piece
+    // leaves its last row to the next: the range is counted again from the rows
+    // each block holds.
+    void mendScrollRange();
+    bool mendingRange = false;
+    // Whether the user scrolled to the end, where the view stays while the rows
+    // of the end are laid out and found fewer or more than guessed.
+    bool scrolledToEnd = false;
 
     // Every change of the text, whoever makes it, is followed by one that keeps
     // the pieces of a long line in shape, in the same undo step: at the end of

@@ -34,6 +34,8 @@ private slots:
     void loadedInPieces();
     void likePlainEditor_data();
     void likePlainEditor();
+    void farMoveShowsCaret_data();
+    void farMoveShowsCaret();
 
 private:
     SourceEditor *editor() const { return form->editor(); }
@@ -514,6 +516,7 @@ void LongLinesTest::run(QPlainTextEdit *target, const QStringList &steps, const 
         } else {
             QFAIL(qPrintable(u"unknown step: "_s + step));
         }
+
     }
 }
 
@@ -619,13 +622,23 @@ void LongLinesTest::likePlainEditor()
 
     QGuiApplication::clipboard()->clear();
     run(&plain, steps, text);
+    QCoreApplication::processEvents();
     const QString expectedClipboard = QGuiApplication::clipboard()->text();
     const QTextCursor expected = plain.textCursor();
+    QList<int> plainRows;
+    for (QTextBlock block = plain.document()->begin(); block.isValid(); block = block.next()) {
+        for (int i = 0; i < block.layout()->lineCount(); ++i)
+            plainRows << block.position() + block.layout()->lineAt(i).textStart();
+    }
+    const int plainMaximum = plain.verticalScrollBar()->maximum();
+    const int plainValue = plain.verticalScrollBar()->value();
     QGuiApplication::clipboard()->clear();
     plain.hide();
     editor()->activateWindow();
     editor()->setFocus();
     run(editor(), steps, text);
+    // What is shown once the editor is idle, as a user sees it.
+    QCoreApplication::processEvents();
 
     QCOMPARE(editor()->rawText(), plain.document()->toRawText());
     QCOMPARE(textPositionIn(editor(), editor()->textCursor().anchor()), expected.anchor());
@@ -633,6 +646,76 @@ void LongLinesTest::likePlainEditor()
     QCOMPARE(QGuiApplication::clipboard()->text(), expectedClipboard);
     QCOMPARE(document()->isUndoAvailable(), plain.document()->isUndoAvailable());
     QCOMPARE(document()->isRedoAvailable(), plain.document()->isRedoAvailable());
+    {
+        QList<QString> stale;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+            stale << QStringLiteral("%1:%2:%3:%4").arg(block.position()).arg(block.layout()->lineCount()).arg(block.layout()->lineCount() ? block.layout()->lineAt(0).x() : -1).arg(block.lineCount());
+        rows();
+        QList<QString> laid;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+            laid << QStringLiteral("%1:%2:%3:%4").arg(block.position()).arg(block.layout()->lineCount()).arg(block.layout()->lineCount() ? block.layout()->lineAt(0).x() : -1).arg(block.lineCount());
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) block.clearLayout();
+        rows();
+        QList<QString> fresh;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+            fresh << QStringLiteral("%1:%2:%3:%4").arg(block.position()).arg(block.layout()->lineCount()).arg(block.layout()->lineAt(0).x()).arg(block.lineCount());
+        if (laid != fresh) qDebug() << "STALE" << stale << "\nLAID" << laid << "\nFRESH" << fresh;
+    }
+    // Where the view is, as the user sees it; the editor keeps a triple-clicked line's start in view.
+    if (!steps.join(u' ').contains(u"tclick"))
+        QCOMPARE(editor()->verticalScrollBar()->value(), plainValue);
+    QCOMPARE(rows(), plainRows);
+    // Far pieces not shown are only guessed at: the scroll bar once all are laid out.
+    QCoreApplication::processEvents();
+    QCOMPARE(editor()->verticalScrollBar()->maximum(), plainMaximum);
+}
+
+// A line far longer than the view, shown only at its start: each way to its end shows the end.
+void LongLinesTest::farMoveShowsCaret_data()
+{
+    QTest::addColumn<QString>("move");
+    for (const char *move : {"Ctrl+End", "Ctrl+End, a letter", "setTextCursor", "scroll bar to the end", "scroll bar clicks"})
+        QTest::newRow(move) << QString::fromLatin1(move);
+}
+
+void LongLinesTest::farMoveShowsCaret()
+{
+    QFETCH(QString, move);
+    editor()->loadText(u"<p>\n"_s + lineOf(300000));
+    QTRY_VERIFY(document()->firstBlock().layout()->lineCount() > 0);
+    QScrollBar &bar = *editor()->verticalScrollBar();
+    if (move.startsWith(u"Ctrl+End")) {
+        QTest::keyClick(editor(), Qt::Key_End, Qt::ControlModifier);
+        if (move.endsWith(u"letter"))
+            QTest::keyClick(editor(), Qt::Key_X);
+    } else if (move == u"setTextCursor") {
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::End);
+        editor()->setTextCursor(cursor);
+    } else if (move == u"scroll bar to the end") {
+        bar.triggerAction(QAbstractSlider::SliderToMaximum);
+    } else {
+        // Clicks below the slider, a page each, as many as the rows take.
+        for (int clicks = 0; bar.value() < bar.maximum() && clicks < 10000; ++clicks) {
+            bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
+            QCoreApplication::processEvents();
+        }
+    }
+    QCoreApplication::processEvents();
+    const QRect view = editor()->viewport()->rect();
+    if (move.startsWith(u"Ctrl+End") || move == u"setTextCursor") {
+        QVERIFY(editor()->textCursor().atEnd());
+        QVERIFY2(view.contains(editor()->cursorRect()), qPrintable(u"caret at y %1 of %2"_s.arg(editor()->cursorRect().y()).arg(view.height())));
+    }
+    // The last row is drawn at the bottom of the view once the rows shown are laid out.
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    const auto endAtBottom = [&] {
+        const QRect last = editor()->cursorRect(end);
+        return view.contains(last) && last.bottom() > view.bottom() - 2 * last.height();
+    };
+    QTRY_VERIFY2(endAtBottom(), qPrintable(u"the end at y %1 of %2"_s.arg(editor()->cursorRect(end).y()).arg(view.height())));
+    QCOMPARE(bar.value(), bar.maximum());
 }
 
 QTEST_MAIN(LongLinesTest)
