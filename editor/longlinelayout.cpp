@@ -89,11 +89,19 @@ int LongLineLayout::guessedRows(const QTextBlock &block) const
     return qMax(1, qCeil(width / lineWidth()));
 }
 
-void LongLineLayout::guessRows()
+void LongLineLayout::countRows()
 {
+    // The pieces of a page of ordinary size are all laid out; past that, guessed.
+    int budget = countedPieces;
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
-        if (!laidOut(block) && LinePieces::isPiece(block))
+        if (laidOut(block) || !LinePieces::isPiece(block))
+            continue;
+        if (budget > 0 && (!LinePieces::continuesLine(block) || laidOut(block.previous()))) {
+            layOut(block);
+            --budget;
+        } else {
             block.setLineCount(guessedRows(block));
+        }
     }
     emit documentSizeChanged(documentSize());
 }
@@ -262,6 +270,9 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     // A few pieces are laid out now, as a line is; what a large change touched
     // or a long run of moved rows waits until it is shown.
     constexpr int eager = 8;
+    // Up to the caret, the pieces are laid out now, as far as a new width lays
+    // them out: the rows the caret is shown on are the line's own.
+    const int caret = view ? view->textCursor().position() : -1;
     const int rows = doc->lineCount();
     int laid = 0;
     QTextBlock relaid;
@@ -284,7 +295,8 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
                 break;
             }
         }
-        if (laid == eager || (LinePieces::continuesLine(each) && !laidOut(each.previous()))) {
+        const bool wanted = laid < eager || (each.position() <= caret && laid < countedPieces);
+        if (!wanted || (LinePieces::continuesLine(each) && !laidOut(each.previous()))) {
             forget(each, last);
             waiting = true;
             break;

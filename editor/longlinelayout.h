@@ -33,8 +33,8 @@ public:
     void layOutNow(const QTextBlock &block) const;
 
     // After the plain layout forgot every block's rows (a new width or document):
-    // those of pieces not laid out are guessed, for the scroll bar.
-    void guessRows();
+    // the first pieces are laid out, and the rows of the others guessed, for the scroll bar.
+    void countRows();
 
     // Whether the block's last row goes on in the next block.
     bool leavesLastRow(const QTextBlock &block) const;
@@ -55,7 +55,9 @@ private:
     int guessedRows(const QTextBlock &block) const;
 
     // How many pieces back a piece is laid out from; further, it starts a row.
-    static constexpr int farPieces = 64;
+    static constexpr int farPieces = 16;
+    // How many pieces a new width or document lays out at once.
+    static constexpr int countedPieces = 256;
 
     int blockCount = 0;
     qreal viewWidth = 0;

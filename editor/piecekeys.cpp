@@ -133,6 +133,16 @@ bool moveByWord(QTextCursor &cursor, const QKeyEvent *event, bool readOnly)
     return true;
 }
 
+bool selectToLineEnd(QTextCursor &cursor, const QKeyEvent *event, bool readOnly)
+{
+    if (readOnly || !event->matches(QKeySequence::DeleteEndOfLine) || !LinePieces::isPiece(cursor.block()))
+        return false;
+    // From the anchor to the line's end, as Qt does in a block; at the end, nothing.
+    const QTextBlock last = LinePieces::lineEnd(cursor.block());
+    cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    return true;
+}
+
 bool isVerticalMove(const QKeyEvent *event)
 {
     using K = QKeySequence;

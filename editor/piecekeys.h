@@ -26,4 +26,8 @@ bool isVerticalMove(const QKeyEvent *event);
 bool moveByWord(QTextCursor &cursor, const QKeyEvent *event, bool readOnly);
 bool isWordMove(const QKeyEvent *event);
 
+// Ctrl+K in a piece (on X11), which Qt would take to the piece's end: the
+// cursor selecting what it deletes, to the end of the line.
+bool selectToLineEnd(QTextCursor &cursor, const QKeyEvent *event, bool readOnly);
+
 }

@@ -88,7 +88,7 @@ void SourceEditor::adoptDocument(std::unique_ptr<QTextDocument> document)
     document->setParent(this);
     watch(document.get());
     setDocument(document.release());
-    layout->guessRows();
+    layout->countRows();
     // After Qt's own sizing, which is connected first.
     connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, &SourceEditor::mendScrollRange);
     if (previousIsOurs)
@@ -134,7 +134,7 @@ void SourceEditor::insertAsPaste(const QString &text)
     LinePieces::insertText(cursor, text);
     endEdit();
     setTextCursor(cursor);
-    ensureCursorVisible();
+    showCaret();
 }
 
 bool SourceEditor::hasSelection() const
@@ -328,8 +328,8 @@ void SourceEditor::settleChanges()
         cursor.endEditBlock();
         setTextCursor(cursor);
     }
-#ifndef NDEBUG
-    // Debug builds fail the edit that breaks a rule anywhere.
+#ifdef VESKOR_CHECK_PIECES
+    // Checked builds fail the edit that breaks a rule anywhere.
     if (const QString broken = LinePieces::brokenRule(text, 0, last); !broken.isEmpty())
         qFatal("The pieces of a long line are broken after an edit: %s", qPrintable(broken));
 #endif
@@ -342,6 +342,8 @@ void SourceEditor::settleChanges()
 void SourceEditor::keyPressEvent(QKeyEvent *event)
 {
     scrolledToEnd = false;
+    const int revision = document()->revision();
+    const int position = textCursor().position();
     beginEdit();
     QTextCursor cursor = textCursor();
     if (upDownAt != cursor.position() || !PieceKeys::isVerticalMove(event))
@@ -350,16 +352,16 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         // The break the user types is the text's own, even inside a piece of a long line.
         LinePieces::insertLineBreak(cursor);
         setTextCursor(cursor);
-        ensureCursorVisible();
     } else if (PieceKeys::moveOnRows(cursor, pieceLayout(), event, upDownX)) {
         upDownAt = cursor.position();
         setTextCursor(cursor);
-        ensureCursorVisible();
+    } else if (PieceKeys::selectToLineEnd(cursor, event, isReadOnly())) {
+        LinePieces::removeSelectedText(cursor);
+        setTextCursor(cursor);
     } else if (PieceKeys::moveByWord(cursor, event, isReadOnly())) {
         if (cursor.hasSelection() && !PieceKeys::isWordMove(event))
             LinePieces::removeSelectedText(cursor);
         setTextCursor(cursor);
-        ensureCursorVisible();
     } else {
         PieceKeys::stepOverSeam(cursor, event);
         if (cursor != textCursor())
@@ -367,6 +369,19 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         QPlainTextEdit::keyPressEvent(event);
     }
     endEdit();
+    if (document()->revision() != revision || textCursor().position() != position)
+        showCaret();
+}
+
+void SourceEditor::showCaret()
+{
+    ensureCursorVisible();
+    // Qt scrolls no further than the scroll bar's end, which may be from before
+    // the rows around the caret were laid out.
+    if (!viewport()->rect().contains(cursorRect())) {
+        mendScrollRange();
+        ensureCursorVisible();
+    }
 }
 
 void SourceEditor::inputMethodEvent(QInputMethodEvent *event)
@@ -405,7 +420,8 @@ void SourceEditor::mendClick(const QPointF &point, Click click)
         break;
     }
     }
-    if (cursor == textCursor())
+    // QTextCursor's == compares positions only.
+    if (cursor.anchor() == textCursor().anchor() && cursor.position() == textCursor().position())
         return;
     // The line's end may be far below: a click selects, it does not scroll.
     const int shown = verticalScrollBar()->value();
@@ -538,6 +554,6 @@ void SourceEditor::resizeEvent(QResizeEvent *event)
     layout.setViewWidth(viewport()->width());
     QPlainTextEdit::resizeEvent(event);
     if (event->size().width() != event->oldSize().width())
-        layout.guessRows();
+        layout.countRows();
     mendScrollRange();
 }

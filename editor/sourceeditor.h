@@ -82,6 +82,8 @@ private:
     // leaves its last row to the next: the range is counted again from the rows
     // each block holds.
     void mendScrollRange();
+    // Scrolls the caret into view, also where the rows it needs were laid out just now.
+    void showCaret();
     bool mendingRange = false;
     // Whether the user scrolled to the end, where the view stays while the rows
     // of the end are laid out and found fewer or more than guessed.

@@ -405,7 +405,7 @@ void LongLinesTest::loadedInPieces()
 {
     // A page on one line, with a run no row can hold and letters outside the BMP.
     const QString run = u"𝔸"_s.repeated(3000);
-    const QString text = lineOf(90000) + run + u"\n<br>\n"_s + lineOf(200);
+    const QString text = lineOf(400000) + run + u"\n<br>\n"_s + lineOf(200);
     editor()->loadText(text);
     QCOMPARE(editor()->rawText().replace(QChar::ParagraphSeparator, u'\n'), text);
     int pieces = 0;
@@ -416,7 +416,7 @@ void LongLinesTest::loadedInPieces()
     }
     QVERIFY(pieces > 8);
     QCOMPARE(editor()->placeOf(text.indexOf(u"<br>"_s)).line, 2);
-    // Nothing is laid out before it is shown: the end of the line waits.
+    // Past the first pieces, nothing is laid out before it is shown: the end of the line waits.
     QTRY_VERIFY(document()->firstBlock().layout()->lineCount() > 0);
     QCOMPARE(LinePieces::lineEnd(document()->firstBlock()).layout()->lineCount(), 0);
 }
@@ -486,7 +486,12 @@ void LongLinesTest::run(QPlainTextEdit *target, const QStringList &steps, const 
         } else if (verb == u"type") {
             typeText(target, rest);
         } else if (verb == u"clip") {
-            QGuiApplication::clipboard()->setText(rest.startsWith(u"line:") ? lineOf(rest.mid(5).toInt()) + u"\n"_s + lineOf(rest.mid(5).toInt() / 2) : rest);
+            if (rest.startsWith(u"line:"))
+                QGuiApplication::clipboard()->setText(lineOf(rest.mid(5).toInt()) + u"\n"_s + lineOf(rest.mid(5).toInt() / 2));
+            else if (rest.startsWith(u"digits:"))
+                QGuiApplication::clipboard()->setText(runOf(rest.mid(7).toInt(), false));
+            else
+                QGuiApplication::clipboard()->setText(rest);
         } else if (verb == u"command") {
             // The window's commands, and what they do in a plain editor.
             if (qobject_cast<SourceEditor *>(target)) {
@@ -579,12 +584,19 @@ void LongLinesTest::likePlainEditor_data()
     QTest::newRow("Ctrl+Right at a seam between words") << longLine << QStringList{u"caret s1"_s, u"key Ctrl+Right"_s};
     QTest::newRow("Ctrl+Backspace at a seam between words") << longLine << QStringList{u"caret s1"_s, u"key Ctrl+Backspace"_s};
 
+    // Ctrl+K in a piece goes to the line's end; Ctrl+U does nothing in a plain editor either.
+    QTest::newRow("Ctrl+K in a piece") << longLine + u"\n<br>"_s << QStringList{u"caret s2+5"_s, u"key Ctrl+K"_s};
+    QTest::newRow("Ctrl+K at a long line's end") << longLine + u"\n<br>"_s << QStringList{u"caret l1-1"_s, u"key Ctrl+K"_s};
+    QTest::newRow("Ctrl+K over a selection") << longLine << QStringList{u"select s1-5 s2+5"_s, u"key Ctrl+K"_s};
+    QTest::newRow("Ctrl+U in a piece") << u"<p>\n"_s + longLine + u"\n<br>"_s << QStringList{u"caret s3+7"_s, u"key Ctrl+U"_s};
     QTest::newRow("Shift+Ins with an empty clipboard text, short line")
         << u"abc def"_s << QStringList{u"select 4 7"_s, u"clip"_s, u"key Shift+Insert"_s};
     QTest::newRow("Ctrl+V with an empty clipboard text, long line")
         << longLine << QStringList{u"select 10 6000"_s, u"clip"_s, u"key Ctrl+V"_s};
     QTest::newRow("redo of a long paste")
         << u"<p>"_s << QStringList{u"clip line:9000"_s, u"caret 1"_s, u"key Ctrl+V"_s, u"key Ctrl+Z"_s, u"key Ctrl+Shift+Z"_s};
+    for (const int length : {4098, 9000, 30000})
+        QTest::addRow("a paste of %d digits into an empty page", length) << QString() << QStringList{u"clip digits:%1"_s.arg(length), u"key Ctrl+V"_s};
     QTest::newRow("undo of a long paste")
         << u"<p>"_s << QStringList{u"clip line:9000"_s, u"caret 1"_s, u"key Ctrl+V"_s, u"key Ctrl+Z"_s};
 
@@ -594,6 +606,8 @@ void LongLinesTest::likePlainEditor_data()
         << longLine << QStringList{u"dclick 40"_s, u"click 400"_s};
     QTest::newRow("triple click on a long first line")
         << longLine + u"\n<br>"_s << QStringList{u"tclick 30"_s};
+    QTest::newRow("triple click on a long line's last piece")
+        << u"s ў \t\t4"_s + runOf(4090, true) << QStringList{u"tclick 4000"_s};
     QTest::newRow("triple click on a long line, then a letter")
         << longLine + u"\n<br>"_s << QStringList{u"tclick 30"_s, u"type x"_s};
 }
@@ -602,6 +616,9 @@ void LongLinesTest::likePlainEditor()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, steps);
+    const QString keys = steps.join(u' ');
+    if ((keys.contains(u"Ctrl+K") || keys.contains(u"Ctrl+U")) && QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).isEmpty())
+        QSKIP("Only X11 binds Ctrl+K and Ctrl+U to deleting to a line's end and the whole line");
 
     editor()->loadText(text);
     QTRY_VERIFY(document()->firstBlock().layout()->lineCount() > 0);
