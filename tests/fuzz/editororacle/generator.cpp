@@ -94,8 +94,10 @@ Operation Generator::choose(const Session &session)
         static const int navigation[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home,
                                          Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
         static const int editing[] = {Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Insert};
+        // Ctrl+U and Ctrl+K are Qt's deletions to the line's start and end; in the frame
+        // Ctrl+K saves the code, the window alone leaves it to the editor.
         static const int letters[] = {Qt::Key_A, Qt::Key_C, Qt::Key_V, Qt::Key_X, Qt::Key_Z, Qt::Key_Y,
-                                      Qt::Key_D, Qt::Key_Q, Qt::Key_U};
+                                      Qt::Key_D, Qt::Key_Q, Qt::Key_U, Qt::Key_K};
         const int group = rng.below(10);
         if (group < 5) {
             op.key = navigation[rng.below(int(std::size(navigation)))];

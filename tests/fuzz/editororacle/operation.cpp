@@ -10,7 +10,7 @@ const KeyName keyNames[] = {
     {Qt::Key_Return, "Return"},     {Qt::Key_Backspace, "Backspace"}, {Qt::Key_Delete, "Delete"},
     {Qt::Key_Insert, "Insert"},     {Qt::Key_A, "A"},           {Qt::Key_C, "C"},           {Qt::Key_V, "V"},
     {Qt::Key_X, "X"},               {Qt::Key_Z, "Z"},           {Qt::Key_Y, "Y"},           {Qt::Key_D, "D"},
-    {Qt::Key_Q, "Q"},               {Qt::Key_U, "U"},
+    {Qt::Key_Q, "Q"},               {Qt::Key_U, "U"},           {Qt::Key_K, "K"},
 };
 const int keyNameCount = int(std::size(keyNames));
 
