@@ -14,7 +14,7 @@ public:
     // Without layout: no operation whose result hangs on where rows start
     // (clicks, drags, the wheel, Up, Down, Home, End, Page Up/Down), so that a run
     // can look for faults of the text while the rows are known to differ.
-    Generator(uint64_t seed, bool withoutLayout) : rng(seed), withoutLayout(withoutLayout) {}
+    Generator(uint64_t seed, bool withoutLayout) : rng(Rng::scattered(seed)), withoutLayout(withoutLayout) {}
 
     Case setup();
     Operation next(const Session &session);

@@ -9,6 +9,10 @@ class Rng
 public:
     explicit Rng(uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 1) {}
 
+    // A seed far from its neighbours: Rng(n + 1) gives the numbers of Rng(n) one
+    // draw later, so sessions of seeds in a row would replay one stream.
+    static uint64_t scattered(uint64_t seed) { return Rng(seed).next(); }
+
     uint64_t next()
     {
         // splitmix64
