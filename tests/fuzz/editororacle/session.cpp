@@ -286,6 +286,13 @@ QString Session::step(const Operation &operation, bool full)
     }
     apply(plain.get(), operation, false);
     settle();
+    if (operation.type == Operation::Type::TripleClick) {
+        // Qt shows the end of a line a third click selects; the editor knowingly keeps
+        // the view where the user clicked, which in a long line is far from its end.
+        // The oracle's view is brought back to it, so that later steps compare as before.
+        plain->verticalScrollBar()->setValue(editor()->verticalScrollBar()->value());
+        settle();
+    }
     const QString oracleClipboard = clipboard->text();
     if (operation.type == Operation::Type::DoubleClick)
         sinceDoubleClick.start();
