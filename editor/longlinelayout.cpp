@@ -91,6 +91,9 @@ int LongLineLayout::guessedRows(const QTextBlock &block) const
 
 void LongLineLayout::countRows()
 {
+    // A page of ordinary lines has nothing to count, however many blocks it has.
+    if (!holdsPieces)
+        return;
     // The pieces of a page of ordinary size are all laid out; past that, guessed.
     int budget = countedPieces;
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
@@ -266,6 +269,7 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     blockCount = doc->blockCount();
     if (!pieces)
         return;
+    holdsPieces = true;
 
     // A few pieces are laid out now, as a line is; what a large change touched
     // or a long run of moved rows waits until it is shown.

@@ -62,5 +62,7 @@ private:
     int blockCount = 0;
     qreal viewWidth = 0;
     bool sizeChangeDue = false;
+    // Whether a change ever touched a piece: until then there are no rows to count.
+    bool holdsPieces = false;
     const QPlainTextEdit *view = nullptr;
 };

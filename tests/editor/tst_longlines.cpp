@@ -595,6 +595,15 @@ void LongLinesTest::likePlainEditor_data()
         << longLine << QStringList{u"select 10 6000"_s, u"clip"_s, u"key Ctrl+V"_s};
     QTest::newRow("redo of a long paste")
         << u"<p>"_s << QStringList{u"clip line:9000"_s, u"caret 1"_s, u"key Ctrl+V"_s, u"key Ctrl+Z"_s, u"key Ctrl+Shift+Z"_s};
+    QString marks;
+    for (int i = 0; marks.size() < 5432; ++i) {
+        marks += QChar(u'a' + (i * 7) % 26);
+        for (int m = (i * 5) % 4; m > 0; --m)
+            marks += QChar(char16_t(0x0300 + (i * 13 + m * 29) % 0x70));
+        if (i % 10 == 9)
+            marks += u' ';
+    }
+    QTest::newRow("a paste of letters with combining marks") << QString() << QStringList{u"clip "_s + marks, u"key Ctrl+V"_s};
     for (const int length : {4098, 9000, 30000})
         QTest::addRow("a paste of %d digits into an empty page", length) << QString() << QStringList{u"clip digits:%1"_s.arg(length), u"key Ctrl+V"_s};
     QTest::newRow("undo of a long paste")
