@@ -1,0 +1,31 @@
+#pragma once
+
+#include "casefile.h"
+#include "rng.h"
+
+class Session;
+
+// Random sessions from a seed: a text of short and long lines, then
+// operations chosen with the editor's state in view (where its long lines are
+// cut, how big the view is), so that seams and rows are hit often.
+class Generator
+{
+public:
+    // Without layout: no operation whose result hangs on where rows start
+    // (clicks, drags, the wheel, Up, Down, Home, End, Page Up/Down), so that a run
+    // can look for faults of the text while the rows are known to differ.
+    Generator(uint64_t seed, bool withoutLayout) : rng(Rng::scattered(seed)), withoutLayout(withoutLayout) {}
+
+    Case setup();
+    Operation next(const Session &session);
+
+private:
+    TextSpec::Run run(int length);
+    TextSpec::Text text(int lines, int longPercent, int longest);
+    QString typed();
+    QPoint point(const Session &session);
+    Operation choose(const Session &session);
+
+    Rng rng;
+    bool withoutLayout;
+};

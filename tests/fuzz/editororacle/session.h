@@ -1,0 +1,73 @@
+#pragma once
+
+#include "casefile.h"
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+
+#include <memory>
+
+class SourceEditor;
+class TEditForm;
+
+// The oracle: a plain QPlainTextEdit, set up as the editor is.
+class Oracle : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    // Qt's copy turns no-break spaces into spaces; a plain-text editor keeps
+    // every character as it is, and so does the editor: here the oracle is
+    // wrong, and its copy is made to keep them too.
+    QMimeData *createMimeDataFromSelection() const override;
+    // Qt's Return on an empty line records a second undo step that changes
+    // nothing: one Ctrl+Z then seems to do nothing, one Ctrl+Y brings back no
+    // line, and the text stays modified. In a plain-text editor one Enter is one
+    // step, as in the editor: here too the oracle is wrong, and its Return is
+    // made one step.
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// A document window and the oracle side by side, the same size, font and
+// wrapping, on the same text; every operation goes to both.
+class Session
+{
+public:
+    explicit Session(const Case &setup);
+    ~Session();
+
+    // Applies the operation to both and compares them. Empty where they agree,
+    // else what differs: "<what>: <detail>". Full: also the caret's rectangle,
+    // the scroll bar and where each row starts.
+    QString step(const Operation &operation, bool full);
+    QString compare(bool full) const;
+
+    SourceEditor *editor() const;
+    QPlainTextEdit *oracle() const { return plain.get(); }
+    qsizetype textLength() const;
+
+private:
+    void apply(QPlainTextEdit *target, const Operation &operation, bool isEditor);
+    void press(QPlainTextEdit *target, const Operation &operation, bool isEditor);
+    void pressKey(QPlainTextEdit *target, const Operation &operation, bool isEditor);
+    void runCommand(QPlainTextEdit *target, const QString &command, bool isEditor);
+    bool startsDrag(QPlainTextEdit *target, const Operation &operation, bool isEditor) const;
+    void waitOutTripleClick();
+
+    std::unique_ptr<TEditForm> form;
+    std::unique_ptr<Oracle> plain;
+    QElapsedTimer sinceDoubleClick;
+};
+
+// Any Qt warning ends the run as a divergence at once: a loop that warns for
+// ever must not fill the disk. The platform's notes on what it cannot do are no faults.
+void installWarningHandler();
+
+// Kinds of difference left out of the comparison: while a fault that shows in
+// most sessions is open, a fuzzing run can look past it for others. A session
+// takes them from EDITOR_ORACLE_IGNORE (by commas) and writes them in its case,
+// from which a replay takes them.
+QStringList ignoredByEnvironment();
+void setIgnored(const QStringList &kinds);
+bool ignored(const QString &what);
