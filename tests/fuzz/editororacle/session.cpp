@@ -341,14 +341,15 @@ void Session::apply(QPlainTextEdit *target, const Operation &operation, bool isE
             form->AppendLine(line);
             break;
         }
-        // A new last line wherever the caret is, which cannot be undone.
+        // A new last line wherever the caret is, one undo step of its own, so that what was there stays
+        // within reach (the window knowingly differs here from an editor that cannot undo it).
         const QString text = target->document()->toRawText();
         const bool freshLine = text.isEmpty() || text.endsWith(QChar::ParagraphSeparator);
         QTextCursor cursor(target->document());
         cursor.movePosition(QTextCursor::End);
+        cursor.beginEditBlock();
         cursor.insertText(freshLine ? line + u'\n' : u'\n' + line);
-        target->document()->clearUndoRedoStacks();
-        target->document()->setModified(true);
+        cursor.endEditBlock();
         target->setTextCursor(cursor);
         break;
     }
