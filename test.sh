@@ -9,7 +9,7 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 VESKOR_TEST_PACKAGES=(xvfb xauth xdotool x11-xkb-utils x11-utils xclip imagemagick desktop-file-utils appstream
                       python3-pyatspi at-spi2-core dbus-daemon openbox acl attr dpkg-dev file lintian
-                      g++-mingw-w64-x86-64-posix)
+                      g++-mingw-w64-x86-64-posix libz-mingw-w64-dev)
 veskor_install "${VESKOR_BUILD_PACKAGES[@]}" "${VESKOR_TEST_PACKAGES[@]}"
 
 export QT_QPA_PLATFORM=offscreen

@@ -18,8 +18,9 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 
 COMPILER = "x86_64-w64-mingw32-g++-posix"
-# Built only where files have owners, ACLs and extended attributes (if(UNIX) in files/CMakeLists.txt).
-UNIX_ONLY = {"files/fileidentity.cpp", "files/inplacewriter.cpp", "files/posixio.cpp"}
+# Built only where files have owners, ACLs and extended attributes (if(UNIX) in files/CMakeLists.txt),
+# and where the program is ended by signals (if(UNIX) in app/CMakeLists.txt).
+UNIX_ONLY = {"files/fileidentity.cpp", "files/inplacewriter.cpp", "files/posixio.cpp", "app/endsignals.cpp"}
 # The folders whose sources are not the program's own.
 NOT_PROGRAM = ("tests/", "bench/")
 
