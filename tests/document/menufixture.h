@@ -14,8 +14,19 @@
 
 #include <memory>
 
-// A document window with its menus in a shown menu bar, as the frame merges
-// them, so that their shortcuts reach the commands; new for each test function.
+// A main window holding the document window, with its menus in the menu bar as
+// the frame merges them, so that their shortcuts reach the commands once shown.
+inline std::unique_ptr<QMainWindow> windowWithMenusOf(TEditForm *form)
+{
+    auto window = std::make_unique<QMainWindow>();
+    window->setCentralWidget(form);
+    const QList<QMenu *> menus = form->menus();
+    for (QMenu *menu : menus)
+        window->menuBar()->addMenu(menu);
+    return window;
+}
+
+// That window shown, new for each test function.
 class MenuFixture : public QObject
 {
     Q_OBJECT
@@ -24,12 +35,8 @@ private slots:
     void init()
     {
         failOnQtWarnings();
-        window = std::make_unique<QMainWindow>();
         form = new TEditForm;
-        window->setCentralWidget(form);
-        const QList<QMenu *> menus = form->menus();
-        for (QMenu *menu : menus)
-            window->menuBar()->addMenu(menu);
+        window = windowWithMenusOf(form);
         window->resize(640, 480);
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));

@@ -1,4 +1,5 @@
 #include "mdiedit.h"
+#include "menufixture.h"
 #include "modalscript.h"
 #include "sourceeditor.h"
 #include "tagstrips.h"
@@ -133,12 +134,8 @@ void EditCommandsTest::initTestCase()
 void EditCommandsTest::init()
 {
     failOnQtWarnings();
-    window = std::make_unique<QMainWindow>();
     form = new TEditForm;
-    window->setCentralWidget(form);
-    const QList<QMenu *> menus = form->menus();
-    for (QMenu *menu : menus)
-        window->menuBar()->addMenu(menu);
+    window = windowWithMenusOf(form);
     // A field that comes after the window was built, as an option panel's field may.
     field = new QLineEdit(form->findChild<TagStrips *>());
     field->setText(fieldText);
