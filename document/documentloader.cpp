@@ -26,14 +26,13 @@ LoaderTestSeam::FileReader reader = TextFile::read;
 
 }
 
-LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *progressArea,
+LoadResult loadDocument(const QString &path, std::unique_ptr<QTextDocument> empty, QWidget *progressArea,
                         const BeginningShower &showBeginning)
 {
     // The document is filled where no layout or paint can see it, then handed
     // over whole: the editor's thread only has to lay out what it shows.
     LoadResult result;
     std::atomic<int> permille = 0;
-    QThread *const callerThread = QThread::currentThread();
     QEventLoop waiting;
     const std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
@@ -43,8 +42,8 @@ LoadResult loadDocument(const QString &path, const DocumentLook &look, QWidget *
             }
             result.read = reader(path);
             if (result.read.hasText()) {
-                result.document = buildDocument(std::exchange(result.read.text, QString()), look, &permille);
-                result.document->moveToThread(callerThread);
+                fillDocument(*empty, std::exchange(result.read.text, QString()), &permille);
+                result.document = std::move(empty);
             }
         } catch (const std::bad_alloc &) {
             // The check before the read leaves only an estimate that fell short.

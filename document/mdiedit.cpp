@@ -1,7 +1,6 @@
 #include "mdiedit.h"
 #include "ui_mdiedit.h"
 
-#include "documentbuilder.h"
 #include "documentencoding.h"
 #include "documentloader.h"
 #include "errorbox.h"
@@ -110,23 +109,22 @@ void TEditForm::bindTo(const QString &path)
 
 void TEditForm::LoadFile(const QString &path)
 {
-    const DocumentLook look = DocumentLook::of(*ui->Editor->document());
     // Only an empty page shows a big file's beginning: on a failed read it goes back to being empty.
     bool beginningShown = false;
     BeginningShower showBeginning;
     if (ui->Editor->document()->isEmpty() && !isModified()) {
         showBeginning = [&](const QString &beginning) {
-            ui->Editor->adoptDocument(buildDocument(beginning, look));
+            ui->Editor->loadText(beginning);
             beginningShown = true;
         };
     }
     loading = true;
-    LoadResult result = loadDocument(path, look, ui->Editor->viewport(), showBeginning);
+    LoadResult result = loadDocument(path, ui->Editor->newDocument(), ui->Editor->viewport(), showBeginning);
     loading = false;
     if (result.document)
         ui->Editor->adoptDocument(std::move(result.document));
     else if (beginningShown)
-        ui->Editor->adoptDocument(buildDocument(QString(), look));
+        ui->Editor->loadText(QString());
     const TextFile::ReadResult &read = result.read;
     setWindowModified(isModified());
     // A name that does not exist yet is how a new file is made; a file that

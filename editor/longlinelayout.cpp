@@ -45,12 +45,12 @@ LongLineLayout::LongLineLayout(QTextDocument *document)
 
 void LongLineLayout::setViewWidth(qreal width)
 {
-    viewWidth = width;
+    editorWidth = width;
 }
 
 qreal LongLineLayout::lineWidth() const
 {
-    const qreal width = viewWidth > 0 ? viewWidth : qreal(INT_MAX);
+    const qreal width = editorWidth > 0 ? editorWidth : qreal(INT_MAX);
     return width - 2 * document()->documentMargin();
 }
 

@@ -27,6 +27,7 @@ public:
 
     // The editor's width, which the plain layout keeps to itself.
     void setViewWidth(qreal width);
+    qreal viewWidth() const { return editorWidth; }
     // The editor whose caret's piece is always laid out.
     void setView(const QPlainTextEdit *editor);
     // Lays out the block, and what it takes to know its rows, for whatever needs its lines.
@@ -60,7 +61,7 @@ private:
     static constexpr int countedPieces = 256;
 
     int blockCount = 0;
-    qreal viewWidth = 0;
+    qreal editorWidth = 0;
     bool sizeChangeDue = false;
     // Whether a change ever touched a piece: until then there are no rows to count.
     bool holdsPieces = false;

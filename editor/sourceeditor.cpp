@@ -97,7 +97,7 @@ SourceEditor::SourceEditor(QWidget *parent)
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this] { scrolledToEnd = verticalScrollBar()->sliderPosition() == verticalScrollBar()->maximum(); });
     // A document of ours from the start, for the layout that knows long lines.
-    adoptDocument(buildDocument(QString(), DocumentLook::of(*document())));
+    loadText(QString());
 }
 
 void SourceEditor::shapeWithoutOpenType()
@@ -124,7 +124,30 @@ QString SourceEditor::rawText() const
 
 void SourceEditor::loadText(const QString &text)
 {
-    adoptDocument(buildDocument(text, DocumentLook::of(*document())));
+    std::unique_ptr<QTextDocument> document = newDocument();
+    fillDocument(*document, text);
+    adoptDocument(std::move(document));
+}
+
+std::unique_ptr<QTextDocument> SourceEditor::newDocument() const
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(this->document()->defaultFont());
+    document->setDefaultTextOption(this->document()->defaultTextOption());
+    document->setDocumentMargin(this->document()->documentMargin());
+    auto *layout = new LongLineLayout(document.get());
+    layout->setViewWidth(viewport()->width());
+    {
+        // The plain layout takes a width only from an editor showing it, and a
+        // new width gives every block a QTextLayout of its own, a few hundred
+        // bytes a line: an editor nobody sees gives it while there is one block.
+        QTextDocument stage;
+        stage.setDocumentLayout(layout);
+        QPlainTextEdit measure;
+        measure.viewport()->resize(viewport()->size());
+        measure.setDocument(&stage);
+    }
+    return document;
 }
 
 void SourceEditor::adoptDocument(std::unique_ptr<QTextDocument> document)
@@ -132,15 +155,26 @@ void SourceEditor::adoptDocument(std::unique_ptr<QTextDocument> document)
     // The first document belongs to Qt, which deletes it on the change; the later ones are ours.
     QTextDocument *previous = this->document();
     const bool previousIsOurs = previous->parent() == this;
-    auto *layout = new LongLineLayout(document.get());
-    layout->setViewWidth(viewport()->width());
+    auto *layout = document->findChild<LongLineLayout *>(QString(), Qt::FindDirectChildrenOnly);
     layout->setView(this);
-    document->setDocumentLayout(layout);
     document->setParent(this);
+    if (layout->viewWidth() == viewport()->width()) {
+        // setDocument gives the document's layout the view's width again, and
+        // with it a QTextLayout to every block: a stand-in layout takes it.
+        QTextDocument empty;
+        document->setDocumentLayout(new QPlainTextDocumentLayout(&empty));
+        setDocument(document.get());
+        document->setDocumentLayout(layout);
+    } else {
+        // The view was resized while the document was filled.
+        layout->setViewWidth(viewport()->width());
+        document->setDocumentLayout(layout);
+        setDocument(document.get());
+    }
+    // Only now: the layout's arrival announces the whole text as changed.
     htmlColours = new HtmlColours(*document);
     connect(htmlColours, &HtmlColours::changedBelow, viewport(), qOverload<>(&QWidget::update));
-    watch(document.get());
-    setDocument(document.release());
+    watch(document.release());
     EditorAccessible::documentAdopted(this);
     layout->countRows();
     // After Qt's own sizing, which is connected first.

@@ -26,7 +26,10 @@ public:
 
     // Replaces the whole text; caret at the start, undo history and modified flag cleared.
     void loadText(const QString &text);
-    // Takes a document without a layout in place of the current one, as loadText does.
+    // An empty document that looks like the current one, for a text to be
+    // filled in (fillDocument, on any thread) and then adopted.
+    std::unique_ptr<QTextDocument> newDocument() const;
+    // Takes a document from newDocument in place of the current one, as loadText does.
     void adoptDocument(std::unique_ptr<QTextDocument> document);
 
     // Where a position of the raw text is, as the user counts: line and column from 1.

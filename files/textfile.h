@@ -19,7 +19,8 @@
 namespace TextFile {
 
 // What a loaded file costs in memory, per byte of the file: its bytes, the
-// decoded text, the document and its layout at their peak, as measured.
+// decoded text, the document, and the layouts a first resize gives its lines,
+// at their peak, as measured.
 constexpr qint64 memoryPerByte = 13;
 // Files above this are refused: 256 MiB is already some 3.3 GiB of working set.
 constexpr qint64 sizeLimit = qint64(256) * 1024 * 1024;

@@ -125,7 +125,7 @@ void LoadingTest::failedLoadKeepsTheText()
     editor()->loadText(u"kept\n"_s);
     QTest::keyClicks(editor(), u"x"_s);
 
-    const LoadResult result = loadDocument(dir->filePath(name), DocumentLook::of(*editor()->document()), editor()->viewport());
+    const LoadResult result = loadDocument(dir->filePath(name), editor()->newDocument(), editor()->viewport());
     QCOMPARE(result.read.status, status);
     QVERIFY(!result.read.error.isEmpty());
     QVERIFY(!result.document);

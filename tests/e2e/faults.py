@@ -23,9 +23,10 @@ CUT_TEXT = "<p>Мір</p>\r\n"
 # As the loader estimates what a document costs, per byte of its file (memoryPerByte in files/textfile.h).
 MEMORY_PER_BYTE = 13
 LARGE = 40 * MIB
-# The first document's address space grows by some 16 times its file, more with every thread's malloc
-# arena; what is left after it must still be less than the estimate for the second.
-HEADROOM = 550 * MIB
+# The first document's address space grows by some 10 times its file, more with every thread's malloc
+# arena; what is left after it must still be less than the estimate for the second (which also holds
+# the layouts a first resize gives every line).
+HEADROOM = 250 * MIB
 
 
 def vm_size_kib(pid):

@@ -161,7 +161,8 @@ void EditorAccessibleTest::show(const QString &before)
 void EditorAccessibleTest::showInPieces(const QString &before, const QList<int> &at)
 {
     lineStart = int(before.size()) + 1;
-    auto document = buildDocument(textAfter(before), DocumentLook::of(*editor->document()));
+    std::unique_ptr<QTextDocument> document = editor->newDocument();
+    fillDocument(*document, textAfter(before));
     QTextCursor cursor(document.get());
     // From the end, so that the positions still to come stay where they were.
     for (auto cut = at.crbegin(); cut != at.crend(); ++cut) {

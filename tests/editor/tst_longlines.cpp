@@ -1,3 +1,4 @@
+#include "documentbuilder.h"
 #include "linepieces.h"
 #include "longlinelayout.h"
 #include "mdiedit.h"
@@ -34,6 +35,8 @@ private slots:
     void loadedInPieces();
     void likePlainEditor_data();
     void likePlainEditor();
+    void adoptedAtTheEditorsWidth_data();
+    void adoptedAtTheEditorsWidth();
     void farMoveShowsCaret_data();
     void farMoveShowsCaret();
 
@@ -45,6 +48,8 @@ private:
     void placeCaret(int position);
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(editor(), Qt::Key(key), modifiers); }
     QList<int> rows() const;
+    void showLikeEditor(QPlainTextEdit &plain, const QString &text) const;
+    static QList<int> rowsOf(const QPlainTextEdit &plain);
     QList<QTextLine> referenceRows(const QString &text, QTextLayout &reference) const;
     QPoint pointOf(int row, qreal x) const;
     int positionOf(const QString &token, const QString &text) const;
@@ -130,6 +135,33 @@ QList<int> LongLinesTest::rows() const
 }
 
 // The rows of the text laid out as one block per line, at the editor's width.
+// A plain editor as this one is set up, showing the text at its size.
+void LongLinesTest::showLikeEditor(QPlainTextEdit &plain, const QString &text) const
+{
+    plain.setFrameShape(editor()->frameShape());
+    plain.setLineWrapMode(editor()->lineWrapMode());
+    plain.setWordWrapMode(editor()->wordWrapMode());
+    plain.setVerticalScrollBarPolicy(editor()->verticalScrollBarPolicy());
+    plain.setHorizontalScrollBarPolicy(editor()->horizontalScrollBarPolicy());
+    plain.setFont(editor()->font());
+    plain.document()->setDefaultFont(document()->defaultFont());
+    plain.document()->setDocumentMargin(document()->documentMargin());
+    plain.setPlainText(text);
+    plain.resize(editor()->size());
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+}
+
+QList<int> LongLinesTest::rowsOf(const QPlainTextEdit &plain)
+{
+    QList<int> starts;
+    for (QTextBlock block = plain.document()->begin(); block.isValid(); block = block.next()) {
+        for (int i = 0; i < block.layout()->lineCount(); ++i)
+            starts << block.position() + block.layout()->lineAt(i).textStart();
+    }
+    return starts;
+}
+
 QList<QTextLine> LongLinesTest::referenceRows(const QString &text, QTextLayout &reference) const
 {
     reference.setText(text);
@@ -642,18 +674,7 @@ void LongLinesTest::likePlainEditor()
     editor()->loadText(text);
     QTRY_VERIFY(document()->firstBlock().layout()->lineCount() > 0);
     QPlainTextEdit plain;
-    plain.setFrameShape(editor()->frameShape());
-    plain.setLineWrapMode(editor()->lineWrapMode());
-    plain.setWordWrapMode(editor()->wordWrapMode());
-    plain.setVerticalScrollBarPolicy(editor()->verticalScrollBarPolicy());
-    plain.setHorizontalScrollBarPolicy(editor()->horizontalScrollBarPolicy());
-    plain.setFont(editor()->font());
-    plain.document()->setDefaultFont(document()->defaultFont());
-    plain.document()->setDocumentMargin(document()->documentMargin());
-    plain.setPlainText(text);
-    plain.resize(editor()->size());
-    plain.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    showLikeEditor(plain, text);
     QCOMPARE(plain.viewport()->width(), editor()->viewport()->width());
 
     QGuiApplication::clipboard()->clear();
@@ -661,11 +682,7 @@ void LongLinesTest::likePlainEditor()
     QCoreApplication::processEvents();
     const QString expectedClipboard = QGuiApplication::clipboard()->text();
     const QTextCursor expected = plain.textCursor();
-    QList<int> plainRows;
-    for (QTextBlock block = plain.document()->begin(); block.isValid(); block = block.next()) {
-        for (int i = 0; i < block.layout()->lineCount(); ++i)
-            plainRows << block.position() + block.layout()->lineAt(i).textStart();
-    }
+    const QList<int> plainRows = rowsOf(plain);
     const int plainMaximum = plain.verticalScrollBar()->maximum();
     const int plainValue = plain.verticalScrollBar()->value();
     QGuiApplication::clipboard()->clear();
@@ -694,6 +711,34 @@ void LongLinesTest::likePlainEditor()
     // Far pieces not shown are only guessed at: the scroll bar once all are laid out.
     QCoreApplication::processEvents();
     QCOMPARE(editor()->verticalScrollBar()->maximum(), plainMaximum);
+}
+
+// A document filled while the editor is resized is still laid out to the
+// editor's width once it is taken.
+void LongLinesTest::adoptedAtTheEditorsWidth_data()
+{
+    QTest::addColumn<int>("resize");
+    QTest::newRow("same width") << 0;
+    QTest::newRow("narrower while filled") << -150;
+    QTest::newRow("wider while filled") << 200;
+}
+
+void LongLinesTest::adoptedAtTheEditorsWidth()
+{
+    QFETCH(int, resize);
+    const QString text = lineOf(900) + u'\n' + lineOf(9000) + u"\n\n"_s + lineOf(300);
+    std::unique_ptr<QTextDocument> filled = editor()->newDocument();
+    form->resize(form->width() + resize, form->height());
+    QCoreApplication::processEvents();
+    fillDocument(*filled, text);
+    editor()->adoptDocument(std::move(filled));
+    QCoreApplication::processEvents();
+
+    QPlainTextEdit plain;
+    showLikeEditor(plain, text);
+    QCOMPARE(plain.viewport()->width(), editor()->viewport()->width());
+    QCOMPARE(rows(), rowsOf(plain));
+    QCOMPARE(editor()->verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
 }
 
 // A line far longer than the view, shown only at its start: each way to its end shows the end.
