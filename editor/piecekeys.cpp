@@ -34,6 +34,9 @@ void stepOverSeam(QTextCursor &cursor, const QKeyEvent *event)
     if (!atEnd && !atStart)
         return;
     using K = QKeySequence;
+    // Over a selection Left and Right only take the caret to its start or end.
+    if (cursor.hasSelection() && matchesAny(event, {K::MoveToNextChar, K::MoveToPreviousChar}))
+        return;
     const bool forward = matchesAny(event, {K::MoveToNextChar, K::SelectNextChar, K::MoveToNextWord, K::SelectNextWord});
     const bool backward = matchesAny(event, {K::MoveToPreviousChar, K::SelectPreviousChar, K::MoveToPreviousWord,
                                              K::SelectPreviousWord});
@@ -44,6 +47,17 @@ void stepOverSeam(QTextCursor &cursor, const QKeyEvent *event)
         cursor.setPosition(cursor.position() + 1, forward ? modeOf(event) : QTextCursor::MoveAnchor);
     else if (atStart && (backward || backwardDelete))
         cursor.setPosition(cursor.position() - 1, backward ? modeOf(event) : QTextCursor::MoveAnchor);
+}
+
+bool dropSeamSelection(QTextCursor &cursor)
+{
+    if (cursor.selectionEnd() - cursor.selectionStart() != 1)
+        return false;
+    const QTextBlock after = cursor.document()->findBlock(cursor.selectionEnd());
+    if (after.position() != cursor.selectionEnd() || !LinePieces::continuesLine(after))
+        return false;
+    cursor.clearSelection();
+    return true;
 }
 
 bool isWordMove(const QKeyEvent *event)

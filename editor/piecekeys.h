@@ -15,6 +15,10 @@ namespace PieceKeys {
 // Left, Right, the word keys, Backspace and Delete reach the character beyond.
 void stepOverSeam(QTextCursor &cursor, const QKeyEvent *event);
 
+// A selection of a seam alone, as Shift and an arrow may leave at one, selects
+// nothing of the text: it goes, the caret stays. False where there is none.
+bool dropSeamSelection(QTextCursor &cursor);
+
 // Home, End, Up and Down on rows of pieces; false where Qt's own move is right.
 // A run of Up and Down keeps to the x where it started, given in and out (negative: not yet known).
 bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEvent *event, qreal &upDownX);

@@ -456,6 +456,8 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         QPlainTextEdit::keyPressEvent(event);
     }
     endEdit();
+    if (QTextCursor caret = textCursor(); PieceKeys::dropSeamSelection(caret))
+        setTextCursor(caret);
     if (document()->revision() != revision || textCursor().position() != position)
         showCaret();
 }

@@ -581,6 +581,10 @@ void LongLinesTest::likePlainEditor_data()
         QTest::addRow("Ctrl+Shift+Right twice before a seam, %s", kind) << run << QStringList{u"caret s1-3"_s, u"key Ctrl+Shift+Right"_s, u"key Ctrl+Shift+Right"_s};
         QTest::addRow("Ctrl+Left at a seam, %s", kind) << run << QStringList{u"caret s1"_s, u"key Ctrl+Left"_s};
     }
+    // Over a selection Left and Right go to its start or end; Shift and an arrow back to a seam select nothing.
+    QTest::newRow("Right over a selection to a seam") << longLine << QStringList{u"select s1-1 s1"_s, u"key Right"_s};
+    QTest::newRow("Left after Shift+Right and Shift+Left at a seam") << longLine << QStringList{u"caret s1"_s, u"key Shift+Right"_s, u"key Shift+Left"_s, u"key Left"_s};
+    QTest::newRow("Backspace after Shift+Right and Shift+Left at a seam") << longLine << QStringList{u"caret s1"_s, u"key Shift+Right"_s, u"key Shift+Left"_s, u"key Backspace"_s};
     QTest::newRow("Ctrl+Right at a seam between words") << longLine << QStringList{u"caret s1"_s, u"key Ctrl+Right"_s};
     QTest::newRow("Ctrl+Backspace at a seam between words") << longLine << QStringList{u"caret s1"_s, u"key Ctrl+Backspace"_s};
 
