@@ -143,16 +143,28 @@ bool selectToLineEnd(QTextCursor &cursor, const QKeyEvent *event, bool readOnly)
     return true;
 }
 
-bool isVerticalMove(const QKeyEvent *event)
+bool isOtherMove(const QKeyEvent *event)
 {
     using K = QKeySequence;
-    return matchesAny(event, {K::MoveToPreviousLine, K::SelectPreviousLine, K::MoveToNextLine, K::SelectNextLine});
+    return matchesAny(event, {K::MoveToNextChar, K::MoveToPreviousChar, K::SelectNextChar, K::SelectPreviousChar,
+                              K::MoveToNextWord, K::MoveToPreviousWord, K::SelectNextWord, K::SelectPreviousWord,
+                              K::MoveToStartOfLine, K::MoveToEndOfLine, K::SelectStartOfLine, K::SelectEndOfLine,
+                              K::MoveToStartOfBlock, K::MoveToEndOfBlock, K::SelectStartOfBlock, K::SelectEndOfBlock,
+                              K::MoveToStartOfDocument, K::MoveToEndOfDocument, K::SelectStartOfDocument,
+                              K::SelectEndOfDocument});
 }
 
 bool isPageMove(const QKeyEvent *event)
 {
     using K = QKeySequence;
     return matchesAny(event, {K::MoveToPreviousPage, K::SelectPreviousPage, K::MoveToNextPage, K::SelectNextPage});
+}
+
+qreal upDownX(const QTextCursor &cursor, const LongLineLayout &layout)
+{
+    const qreal here = Rows::xOf(layout, cursor.position());
+    const int kept = cursor.verticalMovementX();
+    return kept < 0 || kept == int(here) ? here : kept;
 }
 
 bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEvent *event, qreal &upDownX)
@@ -182,7 +194,7 @@ bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEve
     if (!target.block.isValid())
         return false;
     if (upDownX < 0)
-        upDownX = Rows::xOf(layout, cursor.position());
+        upDownX = PieceKeys::upDownX(cursor, layout);
     cursor.setPosition(Rows::positionAt(layout, target, upDownX), mode);
     return true;
 }
