@@ -16,6 +16,14 @@ class Oracle : public QPlainTextEdit
 public:
     using QPlainTextEdit::QPlainTextEdit;
 
+    // Qt keeps in the view's offset the part of a pixel an earlier scroll left
+    // over, and drops it only where the block the view started at is gone: once
+    // the text is replaced and the view is back at the top, the first row may
+    // be drawn and the caret told a pixel above the margin. A plain-text editor
+    // back at its top shows its first row at the margin, as the editor does: here
+    // the oracle is wrong, and at the top its caret is told without that part.
+    QRect caretRect() const;
+
 protected:
     // Qt's copy turns no-break spaces into spaces; a plain-text editor keeps
     // every character as it is, and so does the editor: here the oracle is
