@@ -446,7 +446,9 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
             upDownX = PieceKeys::upDownX(cursor, pieceLayout());
         QPlainTextEdit::keyPressEvent(event);
         QTextCursor paged = textCursor();
-        if (fromPiece || LinePieces::isPiece(paged.block())) {
+        // Where Qt could not move, it leaves the caret and any selection as they were.
+        const bool moved = paged.position() != cursor.position();
+        if (moved && (fromPiece || LinePieces::isPiece(paged.block()))) {
             const Rows::Part row = Rows::partAt(pieceLayout(), paged.position());
             paged.setPosition(Rows::positionAt(pieceLayout(), row, upDownX),
                               event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);

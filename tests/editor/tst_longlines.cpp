@@ -628,6 +628,7 @@ void LongLinesTest::likePlainEditor_data()
     QTest::newRow("End, Down, Shift+Down, a column kept") << longLine << QStringList{u"caret 37"_s, u"key End"_s, u"key Down"_s, u"key Shift+Down"_s, u"key Shift+Down"_s, u"key Shift+Down"_s};
     QTest::newRow("End, Down, Ctrl+C, Down, a column kept") << longLine << QStringList{u"caret 37"_s, u"key End"_s, u"key Down"_s, u"key Ctrl+C"_s, u"key Down"_s, u"key Ctrl+C"_s, u"key Down"_s};
     QTest::newRow("Page Up from a short line into a long one") << longLine + u"\n<br>"_s << QStringList{u"caret end"_s, u"key PgUp"_s};
+    QTest::newRow("Page Down on the last row, over a selection") << longLine << QStringList{u"select 10 end"_s, u"key PgDown"_s};
     QTest::newRow("Page Down in base64") << base64 << QStringList{u"caret 23"_s, u"key PgDown"_s, u"key PgDown"_s};
     QTest::newRow("a click soon after a double click elsewhere")
         << longLine << QStringList{u"dclick 40"_s, u"click 400"_s};
