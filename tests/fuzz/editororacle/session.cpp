@@ -183,7 +183,7 @@ QRect Oracle::caretRect() const
 
 void Oracle::keyPressEvent(QKeyEvent *event)
 {
-    if (!event->matches(QKeySequence::InsertParagraphSeparator)) {
+    if (!event->matches(QKeySequence::InsertParagraphSeparator) && !event->matches(QKeySequence::InsertLineSeparator)) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }

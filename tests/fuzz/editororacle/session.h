@@ -33,7 +33,9 @@ protected:
     // nothing: one Ctrl+Z then seems to do nothing, one Ctrl+Y brings back no
     // line, and the text stays modified. In a plain-text editor one Enter is one
     // step, as in the editor: here too the oracle is wrong, and its Return is
-    // made one step.
+    // made one step. Qt's Shift+Return inserts U+2028, which a page keeps as a
+    // character of its own: a plain-text editor of pages breaks the line there,
+    // as the editor does, and so does the oracle's.
     void keyPressEvent(QKeyEvent *event) override;
 };
 
