@@ -20,8 +20,8 @@ public:
     // over, and drops it only where the block the view started at is gone: once
     // the text is replaced and the view is back at the top, the first row may
     // be drawn and the caret told a pixel above the margin. A plain-text editor
-    // back at its top shows its first row at the margin, as the editor does: here
-    // the oracle is wrong, and at the top its caret is told without that part.
+    // back at its top shows its first row at the margin: here the oracle is
+    // wrong, and at the top its caret is told without that part.
     QRect caretRect() const;
 
 protected:
