@@ -34,6 +34,9 @@ void stepOverSeam(QTextCursor &cursor, const QKeyEvent *event)
     if (!atEnd && !atStart)
         return;
     using K = QKeySequence;
+    // Over a selection Left and Right only take the caret to its start or end.
+    if (cursor.hasSelection() && matchesAny(event, {K::MoveToNextChar, K::MoveToPreviousChar}))
+        return;
     const bool forward = matchesAny(event, {K::MoveToNextChar, K::SelectNextChar, K::MoveToNextWord, K::SelectNextWord});
     const bool backward = matchesAny(event, {K::MoveToPreviousChar, K::SelectPreviousChar, K::MoveToPreviousWord,
                                              K::SelectPreviousWord});
@@ -44,6 +47,17 @@ void stepOverSeam(QTextCursor &cursor, const QKeyEvent *event)
         cursor.setPosition(cursor.position() + 1, forward ? modeOf(event) : QTextCursor::MoveAnchor);
     else if (atStart && (backward || backwardDelete))
         cursor.setPosition(cursor.position() - 1, backward ? modeOf(event) : QTextCursor::MoveAnchor);
+}
+
+bool dropSeamSelection(QTextCursor &cursor)
+{
+    if (cursor.selectionEnd() - cursor.selectionStart() != 1)
+        return false;
+    const QTextBlock after = cursor.document()->findBlock(cursor.selectionEnd());
+    if (after.position() != cursor.selectionEnd() || !LinePieces::continuesLine(after))
+        return false;
+    cursor.clearSelection();
+    return true;
 }
 
 bool isWordMove(const QKeyEvent *event)
@@ -129,16 +143,28 @@ bool selectToLineEnd(QTextCursor &cursor, const QKeyEvent *event, bool readOnly)
     return true;
 }
 
-bool isVerticalMove(const QKeyEvent *event)
+bool isOtherMove(const QKeyEvent *event)
 {
     using K = QKeySequence;
-    return matchesAny(event, {K::MoveToPreviousLine, K::SelectPreviousLine, K::MoveToNextLine, K::SelectNextLine});
+    return matchesAny(event, {K::MoveToNextChar, K::MoveToPreviousChar, K::SelectNextChar, K::SelectPreviousChar,
+                              K::MoveToNextWord, K::MoveToPreviousWord, K::SelectNextWord, K::SelectPreviousWord,
+                              K::MoveToStartOfLine, K::MoveToEndOfLine, K::SelectStartOfLine, K::SelectEndOfLine,
+                              K::MoveToStartOfBlock, K::MoveToEndOfBlock, K::SelectStartOfBlock, K::SelectEndOfBlock,
+                              K::MoveToStartOfDocument, K::MoveToEndOfDocument, K::SelectStartOfDocument,
+                              K::SelectEndOfDocument});
 }
 
 bool isPageMove(const QKeyEvent *event)
 {
     using K = QKeySequence;
     return matchesAny(event, {K::MoveToPreviousPage, K::SelectPreviousPage, K::MoveToNextPage, K::SelectNextPage});
+}
+
+qreal upDownX(const QTextCursor &cursor, const LongLineLayout &layout)
+{
+    const qreal here = Rows::xOf(layout, cursor.position());
+    const int kept = cursor.verticalMovementX();
+    return kept < 0 || kept == int(here) ? here : kept;
 }
 
 bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEvent *event, qreal &upDownX)
@@ -168,7 +194,7 @@ bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEve
     if (!target.block.isValid())
         return false;
     if (upDownX < 0)
-        upDownX = Rows::xOf(layout, cursor.position());
+        upDownX = PieceKeys::upDownX(cursor, layout);
     cursor.setPosition(Rows::positionAt(layout, target, upDownX), mode);
     return true;
 }

@@ -15,10 +15,18 @@ namespace PieceKeys {
 // Left, Right, the word keys, Backspace and Delete reach the character beyond.
 void stepOverSeam(QTextCursor &cursor, const QKeyEvent *event);
 
+// A selection of a seam alone, as Shift and an arrow may leave at one, selects
+// nothing of the text: it goes, the caret stays. False where there is none.
+bool dropSeamSelection(QTextCursor &cursor);
+
 // Home, End, Up and Down on rows of pieces; false where Qt's own move is right.
 // A run of Up and Down keeps to the x where it started, given in and out (negative: not yet known).
 bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEvent *event, qreal &upDownX);
-bool isVerticalMove(const QKeyEvent *event);
+// The x a run of Up and Down starting at the cursor keeps to: the cursor's own,
+// which Qt tells in whole pixels, or where the cursor is when that is the same pixel.
+qreal upDownX(const QTextCursor &cursor, const LongLineLayout &layout);
+// A key on which Qt moves the cursor and sets its x anew, even where it cannot move.
+bool isOtherMove(const QKeyEvent *event);
 // Page Up or Page Down, with Shift or without.
 bool isPageMove(const QKeyEvent *event);
 

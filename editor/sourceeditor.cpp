@@ -454,16 +454,17 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
     const int position = textCursor().position();
     beginEdit();
     QTextCursor cursor = textCursor();
-    const bool pageInPieces = PieceKeys::isPageMove(event) && LinePieces::isPiece(cursor.block());
-    if (upDownAt != cursor.position() || !(PieceKeys::isVerticalMove(event) || pageInPieces))
+    // A run of Up and Down ends where anything else moved the cursor or set its x anew.
+    if (upDownAt != cursor.position() || cursor.verticalMovementX() != upDownMark || PieceKeys::isOtherMove(event))
         upDownX = -1;
     if (!isReadOnly() && event->matches(QKeySequence::InsertParagraphSeparator)) {
         // The break the user types is the text's own, even inside a piece of a long line.
         LinePieces::insertLineBreak(cursor);
         setTextCursor(cursor);
     } else if (PieceKeys::moveOnRows(cursor, pieceLayout(), event, upDownX)) {
-        upDownAt = cursor.position();
         setTextCursor(cursor);
+        upDownAt = cursor.position();
+        upDownMark = cursor.verticalMovementX();
     } else if (PieceKeys::selectToLineEnd(cursor, event, isReadOnly())) {
         LinePieces::removeSelectedText(cursor);
         setTextCursor(cursor);
@@ -471,18 +472,24 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         if (cursor.hasSelection() && !PieceKeys::isWordMove(event))
             LinePieces::removeSelectedText(cursor);
         setTextCursor(cursor);
-    } else if (pageInPieces) {
-        // Qt pages by rows but finds the column in the caret's block, which a
+    } else if (PieceKeys::isPageMove(event)) {
+        // Qt pages by rows but finds the column in the block it lands in, which a
         // row of pieces does not start: the row is Qt's, the column the one kept.
+        const bool fromPiece = LinePieces::isPiece(cursor.block());
         if (upDownX < 0)
-            upDownX = Rows::xOf(pieceLayout(), cursor.position());
+            upDownX = PieceKeys::upDownX(cursor, pieceLayout());
         QPlainTextEdit::keyPressEvent(event);
         QTextCursor paged = textCursor();
-        const Rows::Part row = Rows::partAt(pieceLayout(), paged.position());
-        paged.setPosition(Rows::positionAt(pieceLayout(), row, upDownX),
-                          event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-        setTextCursor(paged);
-        upDownAt = paged.position();
+        // Where Qt could not move, it leaves the caret and any selection as they were.
+        const bool moved = paged.position() != cursor.position();
+        if (moved && (fromPiece || LinePieces::isPiece(paged.block()))) {
+            const Rows::Part row = Rows::partAt(pieceLayout(), paged.position());
+            paged.setPosition(Rows::positionAt(pieceLayout(), row, upDownX),
+                              event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+            setTextCursor(paged);
+            upDownAt = paged.position();
+            upDownMark = paged.verticalMovementX();
+        }
     } else {
         PieceKeys::stepOverSeam(cursor, event);
         if (cursor != textCursor())
@@ -490,6 +497,8 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         QPlainTextEdit::keyPressEvent(event);
     }
     endEdit();
+    if (QTextCursor caret = textCursor(); PieceKeys::dropSeamSelection(caret))
+        setTextCursor(caret);
     if (document()->revision() != revision || textCursor().position() != position)
         showCaret();
 }

@@ -125,7 +125,9 @@ private:
     HtmlColours *htmlColours = nullptr;
     QElapsedTimer sinceDoubleClick;
     QPoint doubleClickPoint;
-    // The pixel x a run of Up and Down keeps to, while the caret is where the run left it.
+    // The pixel x a run of Up and Down keeps to, while the caret is where the run left it
+    // and its cursor keeps the x Qt gave it there.
     qreal upDownX = -1;
     int upDownAt = -1;
+    int upDownMark = -1;
 };

@@ -613,6 +613,10 @@ void LongLinesTest::likePlainEditor_data()
         QTest::addRow("Ctrl+Shift+Right twice before a seam, %s", kind) << run << QStringList{u"caret s1-3"_s, u"key Ctrl+Shift+Right"_s, u"key Ctrl+Shift+Right"_s};
         QTest::addRow("Ctrl+Left at a seam, %s", kind) << run << QStringList{u"caret s1"_s, u"key Ctrl+Left"_s};
     }
+    // Over a selection Left and Right go to its start or end; Shift and an arrow back to a seam select nothing.
+    QTest::newRow("Right over a selection to a seam") << longLine << QStringList{u"select s1-1 s1"_s, u"key Right"_s};
+    QTest::newRow("Left after Shift+Right and Shift+Left at a seam") << longLine << QStringList{u"caret s1"_s, u"key Shift+Right"_s, u"key Shift+Left"_s, u"key Left"_s};
+    QTest::newRow("Backspace after Shift+Right and Shift+Left at a seam") << longLine << QStringList{u"caret s1"_s, u"key Shift+Right"_s, u"key Shift+Left"_s, u"key Backspace"_s};
     QTest::newRow("Ctrl+Right at a seam between words") << longLine << QStringList{u"caret s1"_s, u"key Ctrl+Right"_s};
     QTest::newRow("Ctrl+Backspace at a seam between words") << longLine << QStringList{u"caret s1"_s, u"key Ctrl+Backspace"_s};
 
@@ -652,6 +656,11 @@ void LongLinesTest::likePlainEditor_data()
     QTest::newRow("Page Up from the last seam") << longLine << QStringList{u"caret s9"_s, u"key PgUp"_s};
     QTest::newRow("Shift+Page Down from a seam") << longLine << QStringList{u"caret s1"_s, u"key Shift+PgDown"_s};
     QTest::newRow("Page Down, then Down, a column kept") << longLine << QStringList{u"caret 37"_s, u"key PgDown"_s, u"key Down"_s};
+    // Shift pressed on its own, or a copy, sets no column anew.
+    QTest::newRow("End, Down, Shift+Down, a column kept") << longLine << QStringList{u"caret 37"_s, u"key End"_s, u"key Down"_s, u"key Shift+Down"_s, u"key Shift+Down"_s, u"key Shift+Down"_s};
+    QTest::newRow("End, Down, Ctrl+C, Down, a column kept") << longLine << QStringList{u"caret 37"_s, u"key End"_s, u"key Down"_s, u"key Ctrl+C"_s, u"key Down"_s, u"key Ctrl+C"_s, u"key Down"_s};
+    QTest::newRow("Page Up from a short line into a long one") << longLine + u"\n<br>"_s << QStringList{u"caret end"_s, u"key PgUp"_s};
+    QTest::newRow("Page Down on the last row, over a selection") << longLine << QStringList{u"select 10 end"_s, u"key PgDown"_s};
     QTest::newRow("Page Down in base64") << base64 << QStringList{u"caret 23"_s, u"key PgDown"_s, u"key PgDown"_s};
     QTest::newRow("a click soon after a double click elsewhere")
         << longLine << QStringList{u"dclick 40"_s, u"click 400"_s};

@@ -172,9 +172,18 @@ QMimeData *Oracle::createMimeDataFromSelection() const
     return data;
 }
 
+QRect Oracle::caretRect() const
+{
+    QRect rect = cursorRect();
+    // Qt moves the caret by the offset's whole pixels, cut toward zero.
+    if (verticalScrollBar()->value() == 0)
+        rect.translate(0, int(document()->documentMargin()) - int(contentOffset().y()));
+    return rect;
+}
+
 void Oracle::keyPressEvent(QKeyEvent *event)
 {
-    if (!event->matches(QKeySequence::InsertParagraphSeparator)) {
+    if (!event->matches(QKeySequence::InsertParagraphSeparator) && !event->matches(QKeySequence::InsertLineSeparator)) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
@@ -529,7 +538,7 @@ QString Session::compare(bool full) const
     if ((editorBar->value() != oracleBar->value() || editorBar->maximum() != oracleBar->maximum()) && !ignored(QStringLiteral("scroll")))
         return QStringLiteral("scroll: editor %1 of %2, oracle %3 of %4")
             .arg(editorBar->value()).arg(editorBar->maximum()).arg(oracleBar->value()).arg(oracleBar->maximum());
-    if (editor.cursorRect() != plain->cursorRect() && !ignored(QStringLiteral("caretrect")))
-        return QStringLiteral("caretrect: editor %1, oracle %2").arg(rect(editor.cursorRect()), rect(plain->cursorRect()));
+    if (editor.cursorRect() != plain->caretRect() && !ignored(QStringLiteral("caretrect")))
+        return QStringLiteral("caretrect: editor %1, oracle %2").arg(rect(editor.cursorRect()), rect(plain->caretRect()));
     return {};
 }

@@ -16,6 +16,14 @@ class Oracle : public QPlainTextEdit
 public:
     using QPlainTextEdit::QPlainTextEdit;
 
+    // Qt keeps in the view's offset the part of a pixel an earlier scroll left
+    // over, and drops it only where the block the view started at is gone: once
+    // the text is replaced and the view is back at the top, the first row may
+    // be drawn and the caret told a pixel above the margin. A plain-text editor
+    // back at its top shows its first row at the margin: here the oracle is
+    // wrong, and at the top its caret is told without that part.
+    QRect caretRect() const;
+
 protected:
     // Qt's copy turns no-break spaces into spaces; a plain-text editor keeps
     // every character as it is, and so does the editor: here the oracle is
@@ -25,7 +33,9 @@ protected:
     // nothing: one Ctrl+Z then seems to do nothing, one Ctrl+Y brings back no
     // line, and the text stays modified. In a plain-text editor one Enter is one
     // step, as in the editor: here too the oracle is wrong, and its Return is
-    // made one step.
+    // made one step. Qt's Shift+Return inserts U+2028, which a page keeps as a
+    // character of its own: a plain-text editor of pages breaks the line there,
+    // as the editor does, and so does the oracle's.
     void keyPressEvent(QKeyEvent *event) override;
 };
 
