@@ -105,6 +105,7 @@ void LongLineLayout::countRows()
             continue;
         if (budget > 0 && (!LinePieces::continuesLine(block) || laidOut(block.previous()))) {
             layOut(block);
+            forgetMoved(block.next());
             --budget;
         } else {
             block.setLineCount(guessedRows(block));
@@ -187,10 +188,7 @@ void LongLineLayout::layOutUpTo(const QTextBlock &block) const
         if (each == block)
             break;
     }
-    // A piece after these laid out from elsewhere, and those after it, wait until shown.
-    const QTextBlock next = block.next();
-    if (LinePieces::continuesLine(next) && laidOut(next) && qAbs(next.layout()->lineAt(0).x() - startOf(next).x) > 0.01)
-        self->forget(next, next);
+    self->forgetMoved(block.next());
     // Told later: whoever asked may be in the middle of sizing the editor.
     // Even at the same row count: the editor sizes its scroll bar from the lines laid out.
     if (!self->sizeChangeDue) {
@@ -254,6 +252,13 @@ void LongLineLayout::forget(QTextBlock from, const QTextBlock &lastChanged)
             each.setLineCount(guessedRows(each));
         each.clearLayout();
     }
+}
+
+void LongLineLayout::forgetMoved(const QTextBlock &block)
+{
+    // A piece laid out from elsewhere before those above it, and those after it, wait until shown.
+    if (LinePieces::continuesLine(block) && laidOut(block) && qAbs(block.layout()->lineAt(0).x() - startOf(block).x) > 0.01)
+        forget(block, block);
 }
 
 void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)

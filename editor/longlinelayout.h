@@ -49,6 +49,7 @@ private:
     void layOut(const QTextBlock &block);
     void settleRows(QTextBlock block) const;
     void forget(QTextBlock from, const QTextBlock &lastChanged);
+    void forgetMoved(const QTextBlock &block);
     void layOutUpTo(const QTextBlock &block) const;
     // Where a piece's first row starts, and how far into its row that is as one
     // layout of the whole line measures it (on a row of its own, at the margin and 0).
