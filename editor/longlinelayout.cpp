@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -60,31 +61,6 @@ QString LongLineLayout::rowUpTo(const QTextBlock &block) const
     }
 }
 
-qreal LongLineLayout::intoRow(const QTextBlock &block) const
-{
-    // The row laid out as one layout of the line lays it out, with the text after the seam;
-    // with enough of that text that what comes after cannot move the row's end.
-    const QString row = rowUpTo(block);
-    for (int wanted = 256;; wanted *= 2) {
-        QString after;
-        for (QTextBlock each = block; after.size() < wanted; each = each.next()) {
-            after += each.text();
-            if (!LinePieces::continuedByNext(each))
-                break;
-        }
-        after.truncate(wanted);
-        QTextLayout whole(row + after, document()->defaultFont());
-        whole.setTextOption(document()->defaultTextOption());
-        whole.beginLayout();
-        QTextLine line = whole.createLine();
-        line.setLineWidth(lineWidth());
-        whole.endLayout();
-        const int end = line.textLength();
-        if (end + 8 < row.size() + after.size() || after.size() < wanted)
-            return end > row.size() ? line.cursorToX(int(row.size())) : -1;
-    }
-}
-
 int LongLineLayout::guessedRows(const QTextBlock &block) const
 {
     // Rather too many than too few: the editor puts the caret at the bottom of
@@ -116,12 +92,40 @@ void LongLineLayout::countRows()
 
 LongLineLayout::Start LongLineLayout::startOf(const QTextBlock &block) const
 {
-    const Start ownRow{document()->documentMargin(), 0};
+    const Start ownRow{document()->documentMargin(), 0, lineWidth()};
     // Far into a line, a piece laid out before those above it starts a row.
     if (!LinePieces::continuesLine(block) || !laidOut(block.previous()))
         return ownRow;
-    const qreal into = intoRow(block);
-    return into < 0 ? ownRow : Start{endOf(block.previous()), into};
+    // The row alone, laid out as one layout of the line would, with enough of the
+    // text after the seam that what comes later cannot move the row's end.
+    const QString row = rowUpTo(block);
+    for (int wanted = 256;; wanted *= 2) {
+        QString after;
+        for (QTextBlock each = block; after.size() < wanted; each = each.next()) {
+            after += each.text();
+            if (!LinePieces::continuedByNext(each))
+                break;
+        }
+        after.truncate(wanted);
+        QTextLayout whole(row + after, document()->defaultFont());
+        whole.setTextOption(document()->defaultTextOption());
+        whole.beginLayout();
+        QTextLine line = whole.createLine();
+        line.setLineWidth(lineWidth());
+        whole.endLayout();
+        const int end = line.textLength();
+        if (end + 8 >= row.size() + after.size() && after.size() == wanted)
+            continue;
+        if (end <= row.size())
+            return ownRow;
+        const qreal into = line.cursorToX(int(row.size()));
+        // Where only blanks are left on the row, Qt would take the piece's first line for an
+        // empty one and fill it; with no room at all it ends the line after them.
+        const auto rest = QStringView(after).left(end - row.size());
+        const bool blanks = std::all_of(rest.begin(), rest.end(),
+                                        [](QChar c) { return c.isSpace() && c.decompositionTag() != QChar::NoBreak; });
+        return {endOf(block.previous()), into, blanks ? 0 : lineWidth() - into};
+    }
 }
 
 bool LongLineLayout::startsOnRowBefore(const QTextBlock &block) const
@@ -161,7 +165,7 @@ void LongLineLayout::layOut(const QTextBlock &block)
         // (It draws them from the line's own start, so there they may be drawn a little off.)
         if (first)
             line.setPosition(QPointF(start.intoRow, y));
-        line.setLineWidth(lineWidth() - (first ? start.intoRow : 0));
+        line.setLineWidth(first ? start.width : lineWidth());
         line.setPosition(QPointF(first ? start.x : margin, y));
         y += line.height();
         if (line.leading() < 0)

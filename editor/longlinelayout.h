@@ -51,18 +51,18 @@ private:
     void forget(QTextBlock from, const QTextBlock &lastChanged);
     void forgetMoved(const QTextBlock &block);
     void layOutUpTo(const QTextBlock &block) const;
-    // Where a piece's first row starts, and how far into its row that is as one
-    // layout of the whole line measures it (on a row of its own, at the margin and 0).
+    // Where a piece's first row starts, how far into its row that is as one layout
+    // of the whole line measures it, and the width its first line is laid out in.
     struct Start
     {
         qreal x;
         qreal intoRow;
+        qreal width;
     };
+    // Asks one layout of the row the piece would go on whether it goes on there.
     Start startOf(const QTextBlock &block) const;
     // The text of the row the block goes on from the pieces before it.
     QString rowUpTo(const QTextBlock &block) const;
-    // Where the block goes on that row, as one layout of the line lays it out, or -1 where it starts a row.
-    qreal intoRow(const QTextBlock &block) const;
     qreal lineWidth() const;
     int guessedRows(const QTextBlock &block) const;
 

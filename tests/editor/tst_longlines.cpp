@@ -630,6 +630,7 @@ void LongLinesTest::likePlainEditor_data()
     }
     QTest::newRow("rows over seams in letters with combining marks") << marked << QStringList{};
     QTest::newRow("rows over seams in words and tabs") << tabs << QStringList{};
+    QTest::newRow("a space typed at a seam in digits") << digits << QStringList{u"caret s1"_s, u"type  "_s};
     for (const int length : {4098, 9000, 30000})
         QTest::addRow("a paste of %d digits into an empty page", length) << QString() << QStringList{u"clip digits:%1"_s.arg(length), u"key Ctrl+V"_s};
     QTest::newRow("undo of a long paste")
