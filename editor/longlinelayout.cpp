@@ -5,10 +5,10 @@
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QTextBlock>
-#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -30,11 +30,6 @@ qreal endOf(const QTextBlock &block)
     return lastLine(block).cursorToX(block.length() - 1);
 }
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 }
 
 LongLineLayout::LongLineLayout(QTextDocument *document)
@@ -54,31 +49,16 @@ qreal LongLineLayout::lineWidth() const
     return width - 2 * document()->documentMargin();
 }
 
-bool LongLineLayout::fitsAfter(qreal x, const QTextBlock &before, const QTextBlock &block) const
+QString LongLineLayout::rowUpTo(const QTextBlock &block) const
 {
-    const qreal room = document()->documentMargin() + lineWidth() - x;
-    if (room <= 0)
-        return false;
-    const QString text = block.text();
-    if (text.isEmpty())
-        return true;
-    // Where the line may break at the seam, the block's first word must fit;
-    // inside a word the line breaks anywhere, so one letter must.
-    const QString tail = before.text().right(32);
-    const QString context = tail + text.left(256);
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, context);
-    breaks.setPosition(tail.size());
-    QString first;
-    if (breaks.isAtBoundary()) {
-        const qsizetype end = breaks.toNextBoundary();
-        first = context.mid(tail.size(), end < 0 ? -1 : end - tail.size());
-        while (!first.isEmpty() && isBlank(first.back()))
-            first.chop(1);
-    } else {
-        QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
-        first = text.left(letters.toNextBoundary());
+    // The row may begin some pieces back, when the pieces between are on it whole.
+    QString row;
+    for (QTextBlock before = block.previous();; before = before.previous()) {
+        const QTextLine last = lastLine(before);
+        row.prepend(before.text().mid(last.textStart()));
+        if (last.lineNumber() > 0 || !startsOnRowBefore(before))
+            return row;
     }
-    return QFontMetricsF(document()->defaultFont()).horizontalAdvance(first) <= room;
 }
 
 int LongLineLayout::guessedRows(const QTextBlock &block) const
@@ -101,6 +81,7 @@ void LongLineLayout::countRows()
             continue;
         if (budget > 0 && (!LinePieces::continuesLine(block) || laidOut(block.previous()))) {
             layOut(block);
+            forgetMoved(block.next());
             --budget;
         } else {
             block.setLineCount(guessedRows(block));
@@ -109,15 +90,42 @@ void LongLineLayout::countRows()
     emit documentSizeChanged(documentSize());
 }
 
-qreal LongLineLayout::startOf(const QTextBlock &block) const
+LongLineLayout::Start LongLineLayout::startOf(const QTextBlock &block) const
 {
-    const qreal margin = document()->documentMargin();
+    const Start ownRow{document()->documentMargin(), 0, lineWidth()};
     // Far into a line, a piece laid out before those above it starts a row.
     if (!LinePieces::continuesLine(block) || !laidOut(block.previous()))
-        return margin;
-    const QTextBlock before = block.previous();
-    const qreal end = endOf(before);
-    return fitsAfter(end, before, block) ? end : margin;
+        return ownRow;
+    // The row alone, laid out as one layout of the line would, with enough of the
+    // text after the seam that what comes later cannot move the row's end.
+    const QString row = rowUpTo(block);
+    for (int wanted = 256;; wanted *= 2) {
+        QString after;
+        for (QTextBlock each = block; after.size() < wanted; each = each.next()) {
+            after += each.text();
+            if (!LinePieces::continuedByNext(each))
+                break;
+        }
+        after.truncate(wanted);
+        QTextLayout whole(row + after, document()->defaultFont());
+        whole.setTextOption(document()->defaultTextOption());
+        whole.beginLayout();
+        QTextLine line = whole.createLine();
+        line.setLineWidth(lineWidth());
+        whole.endLayout();
+        const int end = line.textLength();
+        if (end + 8 >= row.size() + after.size() && after.size() == wanted)
+            continue;
+        if (end <= row.size())
+            return ownRow;
+        const qreal into = line.cursorToX(int(row.size()));
+        // Where only blanks are left on the row, Qt would take the piece's first line for an
+        // empty one and fill it; with no room at all it ends the line after them.
+        const auto rest = QStringView(after).left(end - row.size());
+        const bool blanks = std::all_of(rest.begin(), rest.end(),
+                                        [](QChar c) { return c.isSpace() && c.decompositionTag() != QChar::NoBreak; });
+        return {endOf(block.previous()), into, blanks ? 0 : lineWidth() - into};
+    }
 }
 
 bool LongLineLayout::startsOnRowBefore(const QTextBlock &block) const
@@ -144,16 +152,21 @@ void LongLineLayout::settleRows(QTextBlock block) const
 void LongLineLayout::layOut(const QTextBlock &block)
 {
     const qreal margin = document()->documentMargin();
-    const qreal start = startOf(block);
+    const Start start = startOf(block);
     QTextLayout *layout = block.layout();
     layout->setTextOption(document()->defaultTextOption());
     layout->beginLayout();
     qreal y = 0;
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        const qreal x = layout->lineCount() == 1 ? start : margin;
+        const bool first = layout->lineCount() == 1;
         line.setLeadingIncluded(true);
-        line.setLineWidth(lineWidth() - (x - margin));
-        line.setPosition(QPointF(x, y));
+        // Qt measures the tabs of a line from where it stands while it is laid out:
+        // those on the rest of a row, from the row's start, as one layout of the line does.
+        // (It draws them from the line's own start, so there they may be drawn a little off.)
+        if (first)
+            line.setPosition(QPointF(start.intoRow, y));
+        line.setLineWidth(first ? start.width : lineWidth());
+        line.setPosition(QPointF(first ? start.x : margin, y));
         y += line.height();
         if (line.leading() < 0)
             y += qCeil(line.leading());
@@ -179,10 +192,7 @@ void LongLineLayout::layOutUpTo(const QTextBlock &block) const
         if (each == block)
             break;
     }
-    // A piece after these laid out from elsewhere, and those after it, wait until shown.
-    const QTextBlock next = block.next();
-    if (LinePieces::continuesLine(next) && laidOut(next) && qAbs(next.layout()->lineAt(0).x() - startOf(next)) > 0.01)
-        self->forget(next, next);
+    self->forgetMoved(block.next());
     // Told later: whoever asked may be in the middle of sizing the editor.
     // Even at the same row count: the editor sizes its scroll bar from the lines laid out.
     if (!self->sizeChangeDue) {
@@ -248,6 +258,13 @@ void LongLineLayout::forget(QTextBlock from, const QTextBlock &lastChanged)
     }
 }
 
+void LongLineLayout::forgetMoved(const QTextBlock &block)
+{
+    // A piece laid out from elsewhere before those above it, and those after it, wait until shown.
+    if (LinePieces::continuesLine(block) && laidOut(block) && qAbs(block.layout()->lineAt(0).x() - startOf(block).x) > 0.01)
+        forget(block, block);
+}
+
 void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     QTextDocument *doc = document();
@@ -292,7 +309,7 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
             }
             // A piece the plain layout cleared may start elsewhere now, and the
             // pieces after it were laid out from where it started before.
-            const bool moved = laidOut(each) ? qAbs(each.layout()->lineAt(0).x() - startOf(each)) > 0.01
+            const bool moved = laidOut(each) ? qAbs(each.layout()->lineAt(0).x() - startOf(each).x) > 0.01
                                              : LinePieces::continuedByNext(each) && laidOut(each.next());
             if (!moved) {
                 settleRows(each.previous());

@@ -6,8 +6,9 @@ class QPlainTextEdit;
 
 // The plain-text layout, laying out a line held in pieces (see LinePieces)
 // as if it were one block: a piece goes on where the piece before it stopped,
-// on the same row when its first word fits there, so no row ends where a
-// piece does unless the line would wrap there anyway. An edit lays out the
+// on the same row where one layout of the whole line goes on there (that row
+// is laid out alone to ask), so no row ends where a piece does unless the
+// line would wrap there anyway. An edit lays out the
 // piece it touched and the ones after it only as far as their rows move.
 //
 // A piece far from any laid out (a jump to the end of a long line) starts a
@@ -49,9 +50,20 @@ private:
     void layOut(const QTextBlock &block);
     void settleRows(QTextBlock block) const;
     void forget(QTextBlock from, const QTextBlock &lastChanged);
+    void forgetMoved(const QTextBlock &block);
     void layOutUpTo(const QTextBlock &block) const;
-    qreal startOf(const QTextBlock &block) const;
-    bool fitsAfter(qreal x, const QTextBlock &before, const QTextBlock &block) const;
+    // Where a piece's first row starts, how far into its row that is as one layout
+    // of the whole line measures it, and the width its first line is laid out in.
+    struct Start
+    {
+        qreal x;
+        qreal intoRow;
+        qreal width;
+    };
+    // Asks one layout of the row the piece would go on whether it goes on there.
+    Start startOf(const QTextBlock &block) const;
+    // The text of the row the block goes on from the pieces before it.
+    QString rowUpTo(const QTextBlock &block) const;
     qreal lineWidth() const;
     int guessedRows(const QTextBlock &block) const;
 

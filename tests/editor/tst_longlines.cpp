@@ -640,6 +640,33 @@ void LongLinesTest::likePlainEditor_data()
             marks += u' ';
     }
     QTest::newRow("a paste of letters with combining marks") << QString() << QStringList{u"clip "_s + marks, u"key Ctrl+V"_s};
+    // Rows over many seams, as loaded: a piece goes on the row before as one layout of the line
+    // lays it out, which breaks after any space, shapes letters with their marks and measures
+    // tabs from the row's start.
+    QString stops;
+    QString tabs;
+    for (int i = 0; stops.size() < 40000; ++i) {
+        const QString word = u"Навіныabcdefgh"_s.left(1 + (i * 5) % 13);
+        stops += word + (i % 3 ? u" "_s : u" .html\">"_s);
+        tabs += word + (i % 4 ? u" "_s : u"\t"_s);
+    }
+    QTest::newRow("rows over seams before full stops") << stops << QStringList{};
+    QString marked;
+    quint32 seed = 12348;
+    const auto draw = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % below);
+    };
+    while (marked.size() < 54000) {
+        marked += QChar(u'a' + draw(26));
+        for (int m = draw(4); m > 0; --m)
+            marked += QChar(char16_t(0x0300 + draw(0x70)));
+        if (draw(10) == 0)
+            marked += u' ';
+    }
+    QTest::newRow("rows over seams in letters with combining marks") << marked << QStringList{};
+    QTest::newRow("rows over seams in words and tabs") << tabs << QStringList{};
+    QTest::newRow("a space typed at a seam in digits") << digits << QStringList{u"caret s1"_s, u"type  "_s};
     for (const int length : {4098, 9000, 30000})
         QTest::addRow("a paste of %d digits into an empty page", length) << QString() << QStringList{u"clip digits:%1"_s.arg(length), u"key Ctrl+V"_s};
     QTest::newRow("undo of a long paste")

@@ -202,6 +202,10 @@ Session::Session(const Case &setup)
     setIgnored(setup.ignore);
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(tripleClickInterval);
     SourceEditor *editor = this->editor();
+    // The window is never narrower than its tag strips; here it is, so that the
+    // editor takes the case's width, which is where its rows wrap.
+    QWidget *strips = form->findChild<QWidget *>(QStringLiteral("Strips"));
+    strips->setSizePolicy(QSizePolicy::Ignored, strips->sizePolicy().verticalPolicy());
     form->resize(setup.size);
     editor->loadText(TextSpec::make(setup.text));
 
