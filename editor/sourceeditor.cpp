@@ -344,6 +344,8 @@ void SourceEditor::noteChange(int from, int removed, int added)
 
 void SourceEditor::beginEdit()
 {
+    if (editDepth == 0)
+        static_cast<LongLineLayout *>(document()->documentLayout())->holdSize(true);
     if (editDepth++ == 0 && changedFrom < 0) {
         selectionStart = LinePieces::editStart(textCursor());
         redoSteps = document()->availableRedoSteps();
@@ -353,8 +355,10 @@ void SourceEditor::beginEdit()
 
 void SourceEditor::endEdit()
 {
-    if (--editDepth == 0)
+    if (--editDepth == 0) {
         settleChanges();
+        static_cast<LongLineLayout *>(document()->documentLayout())->holdSize(false);
+    }
 }
 
 void SourceEditor::settleChanges()
