@@ -662,8 +662,14 @@ void SourceEditor::resizeEvent(QResizeEvent *event)
     // Before Qt lays the text out again at the new width.
     auto &layout = *static_cast<LongLineLayout *>(document()->documentLayout());
     layout.setViewWidth(viewport()->width());
+    // Qt keeps the top row's number in its block through a new width; in a line of pieces, in the line.
+    const QTextBlock line = LinePieces::lineStart(firstVisibleBlock());
+    const int rowInLine = verticalScrollBar()->value() - line.firstLineNumber();
     QPlainTextEdit::resizeEvent(event);
-    if (event->size().width() != event->oldSize().width())
+    if (event->size().width() != event->oldSize().width()) {
         layout.countRows();
+        if (LinePieces::isPiece(line))
+            verticalScrollBar()->setValue(line.firstLineNumber() + rowInLine);
+    }
     mendScrollRange();
 }
