@@ -143,6 +143,9 @@ bool LongLineLayout::leavesLastRow(const QTextBlock &block) const
 
 void LongLineLayout::settleRows(QTextBlock block) const
 {
+    // A block not laid out keeps the rows it is counted or guessed at.
+    if (!block.isValid() || !laidOut(block))
+        return;
     const QTextBlock next = block.next();
     const bool leaves = LinePieces::continuesLine(next) && laidOut(next)
         && next.layout()->lineAt(0).x() > document()->documentMargin() + 0.01;
@@ -173,8 +176,8 @@ void LongLineLayout::layOut(const QTextBlock &block)
     }
     layout->endLayout();
     settleRows(block);
-    if (LinePieces::continuesLine(block))
-        settleRows(block.previous());
+    // Also where the block no longer goes on from it: the block before takes its last row back.
+    settleRows(block.previous());
 }
 
 void LongLineLayout::layOutUpTo(const QTextBlock &block) const
@@ -204,6 +207,15 @@ void LongLineLayout::layOutUpTo(const QTextBlock &block) const
                 emit self->documentSizeChanged(self->documentSize());
             },
             Qt::QueuedConnection);
+    }
+}
+
+void LongLineLayout::holdSize(bool hold)
+{
+    sizeHeld = hold;
+    if (!hold && sizeChangedMeanwhile) {
+        sizeChangedMeanwhile = false;
+        emit documentSizeChanged(documentSize());
     }
 }
 
@@ -329,7 +341,10 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     // Where rows moved below, everything shown is painted again; else only
     // the pieces laid out again, and the one their last row may be drawn in.
     if (doc->lineCount() != rows || !inOneBlock || waiting) {
-        emit documentSizeChanged(documentSize());
+        if (sizeHeld)
+            sizeChangedMeanwhile = true;
+        else
+            emit documentSizeChanged(documentSize());
         emit update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
         return;
     }

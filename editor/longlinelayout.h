@@ -31,6 +31,10 @@ public:
     qreal viewWidth() const { return editorWidth; }
     // The editor whose caret's piece is always laid out.
     void setView(const QPlainTextEdit *editor);
+    // While an edit is under way its pieces may be out of shape for a moment (Qt's removal from a
+    // block's start into a later one leaves the later one's seam): the view hears of the size once
+    // they are in shape again, or Qt would move its top row past a block that had no rows meanwhile.
+    void holdSize(bool hold);
     // Lays out the block, and what it takes to know its rows, for whatever needs its lines.
     void layOutNow(const QTextBlock &block) const;
 
@@ -75,6 +79,8 @@ private:
     int blockCount = 0;
     qreal editorWidth = 0;
     bool sizeChangeDue = false;
+    bool sizeHeld = false;
+    bool sizeChangedMeanwhile = false;
     // Whether a change ever touched a piece: until then there are no rows to count.
     bool holdsPieces = false;
     const QPlainTextEdit *view = nullptr;

@@ -378,6 +378,8 @@ void SourceEditor::noteChange(int from, int removed, int added)
 
 void SourceEditor::beginEdit()
 {
+    if (editDepth == 0)
+        static_cast<LongLineLayout *>(document()->documentLayout())->holdSize(true);
     if (editDepth++ == 0 && changedFrom < 0) {
         selectionStart = LinePieces::editStart(textCursor());
         redoSteps = document()->availableRedoSteps();
@@ -387,8 +389,10 @@ void SourceEditor::beginEdit()
 
 void SourceEditor::endEdit()
 {
-    if (--editDepth == 0)
+    if (--editDepth == 0) {
         settleChanges();
+        static_cast<LongLineLayout *>(document()->documentLayout())->holdSize(false);
+    }
 }
 
 void SourceEditor::settleChanges()
@@ -701,8 +705,14 @@ void SourceEditor::resizeEvent(QResizeEvent *event)
     // Before Qt lays the text out again at the new width.
     auto &layout = *static_cast<LongLineLayout *>(document()->documentLayout());
     layout.setViewWidth(viewport()->width());
+    // Qt keeps the top row's number in its block through a new width; in a line of pieces, in the line.
+    const QTextBlock line = LinePieces::lineStart(firstVisibleBlock());
+    const int rowInLine = verticalScrollBar()->value() - line.firstLineNumber();
     QPlainTextEdit::resizeEvent(event);
-    if (event->size().width() != event->oldSize().width())
+    if (event->size().width() != event->oldSize().width()) {
         layout.countRows();
+        if (LinePieces::isPiece(line))
+            verticalScrollBar()->setValue(line.firstLineNumber() + rowInLine);
+    }
     mendScrollRange();
 }

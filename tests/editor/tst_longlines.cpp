@@ -592,6 +592,8 @@ void LongLinesTest::likePlainEditor_data()
         QTest::addRow("Ctrl+A, %s, undone and redone", over.name) << longLine << all + over.steps + QStringList{u"key Ctrl+Z"_s, u"key Ctrl+Shift+Z"_s};
         QTest::addRow("a later line's start across its first seam, %s", over.name)
             << u"<p>\n"_s + longLine << QStringList{u"select l1 s1+10"_s} + over.steps;
+        QTest::addRow("a later line's start across its first seam, %s, undone", over.name)
+            << u"<p>\n"_s + longLine << QStringList{u"select l1 s1+10"_s} + over.steps + QStringList{u"key Ctrl+Z"_s};
         QTest::addRow("a later line's start to its end, %s", over.name)
             << u"<p>\n"_s + longLine + u"\n<br>"_s << QStringList{u"select l1 l2-1"_s} + over.steps;
         QTest::addRow("a piece's start to a later piece, %s", over.name)
@@ -735,11 +737,6 @@ void LongLinesTest::likePlainEditor()
     QCOMPARE(QGuiApplication::clipboard()->text(), expectedClipboard);
     QCOMPARE(document()->isUndoAvailable(), plain.document()->isUndoAvailable());
     QCOMPARE(document()->isRedoAvailable(), plain.document()->isRedoAvailable());
-    // Compared as laid out afresh: right after an edit across a line's first seam the scroll bar's maximum
-    // is one row short until the pieces are laid out again, a fault still open.
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        block.clearLayout();
-    rows();
     // Where the view is, as the user sees it; the editor keeps a triple-clicked line's start in view.
     if (!steps.join(u' ').contains(u"tclick"))
         QCOMPARE(editor()->verticalScrollBar()->value(), plainValue);

@@ -537,6 +537,9 @@ QString Session::compare(bool full) const
     const QList<qsizetype> oracleRows = oracleRowStarts(*plain);
     if (editorRows != oracleRows && !ignored(QStringLiteral("rows")))
         return QStringLiteral("rows: ") + listDifference(editorRows, oracleRows);
+    // The probe laid out every piece, which the editor counts in its scroll bar once control
+    // returns, as after painting them; the plain layout tells of each block at once.
+    settle();
     const QScrollBar *editorBar = editor.verticalScrollBar();
     const QScrollBar *oracleBar = plain->verticalScrollBar();
     if ((editorBar->value() != oracleBar->value() || editorBar->maximum() != oracleBar->maximum()) && !ignored(QStringLiteral("scroll")))
