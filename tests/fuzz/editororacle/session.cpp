@@ -172,13 +172,13 @@ QMimeData *Oracle::createMimeDataFromSelection() const
     return data;
 }
 
-QRect Oracle::caretRect() const
+bool Oracle::showsCaretAt(const QRect &rect) const
 {
-    QRect rect = cursorRect();
-    // Qt moves the caret by the offset's whole pixels, cut toward zero.
-    if (verticalScrollBar()->value() == 0)
-        rect.translate(0, int(document()->documentMargin()) - int(contentOffset().y()));
-    return rect;
+    const QRect own = cursorRect();
+    if (rect == own)
+        return true;
+    const qreal offset = contentOffset().y();
+    return offset != qRound(offset) && qAbs(rect.y() - own.y()) == 1 && rect.translated(0, own.y() - rect.y()) == own;
 }
 
 void Oracle::keyPressEvent(QKeyEvent *event)
@@ -545,7 +545,7 @@ QString Session::compare(bool full) const
     if ((editorBar->value() != oracleBar->value() || editorBar->maximum() != oracleBar->maximum()) && !ignored(QStringLiteral("scroll")))
         return QStringLiteral("scroll: editor %1 of %2, oracle %3 of %4")
             .arg(editorBar->value()).arg(editorBar->maximum()).arg(oracleBar->value()).arg(oracleBar->maximum());
-    if (editor.cursorRect() != plain->caretRect() && !ignored(QStringLiteral("caretrect")))
-        return QStringLiteral("caretrect: editor %1, oracle %2").arg(rect(editor.cursorRect()), rect(plain->caretRect()));
+    if (!plain->showsCaretAt(editor.cursorRect()) && !ignored(QStringLiteral("caretrect")))
+        return QStringLiteral("caretrect: editor %1, oracle %2").arg(rect(editor.cursorRect()), rect(plain->cursorRect()));
     return {};
 }

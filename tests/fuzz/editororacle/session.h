@@ -17,12 +17,12 @@ public:
     using QPlainTextEdit::QPlainTextEdit;
 
     // Qt keeps in the view's offset the part of a pixel an earlier scroll left
-    // over, and drops it only where the block the view started at is gone: once
-    // the text is replaced and the view is back at the top, the first row may
-    // be drawn and the caret told a pixel above the margin. A plain-text editor
-    // back at its top shows its first row at the margin: here the oracle is
-    // wrong, and at the top its caret is told without that part.
-    QRect caretRect() const;
+    // over (it drops it only where the block the view started at is gone), and
+    // rounds the caret's place with it one way or the other: a row may then be
+    // told a pixel above or below where a plain-text editor, whose rows start
+    // on whole pixels, shows it. Here the oracle is not exact, and a caret a
+    // pixel higher or lower is where it shows its own.
+    bool showsCaretAt(const QRect &rect) const;
 
 protected:
     // Qt's copy turns no-break spaces into spaces; a plain-text editor keeps
