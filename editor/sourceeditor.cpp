@@ -282,9 +282,13 @@ void SourceEditor::dropEvent(QDropEvent *event)
 {
     const QStringList files = droppedFiles(event->mimeData());
     if (files.isEmpty()) {
+        // Qt drops where its click in one block would land; the text goes where a plain editor's would.
+        dropCursor = QTextCursor(document());
+        dropCursor.setPosition(positionAt(event->position()));
         beginEdit();
         QPlainTextEdit::dropEvent(event);
         endEdit();
+        dropCursor = QTextCursor();
         return;
     }
     event->acceptProposedAction();
@@ -293,6 +297,9 @@ void SourceEditor::dropEvent(QDropEvent *event)
 
 void SourceEditor::insertFromMimeData(const QMimeData *source)
 {
+    // Qt calls this at its own place of a drop.
+    if (!dropCursor.isNull())
+        setTextCursor(dropCursor);
     // An empty text pasted leaves the selection, as in any plain editor.
     if (source->hasText() && !source->text().isEmpty())
         insertAsPaste(source->text());
@@ -478,28 +485,39 @@ void SourceEditor::inputMethodEvent(QInputMethodEvent *event)
     endEdit();
 }
 
-void SourceEditor::mendClick(const QPointF &point, Click click)
+int SourceEditor::positionAt(const QPointF &point) const
 {
     const LongLineLayout &layout = pieceLayout();
+    const int hit = cursorForPosition(point.toPoint()).position();
+    const Rows::Part part = Rows::partAt(layout, hit);
+    if (Rows::firstOf(layout, part).block == Rows::lastOf(layout, part).block)
+        return hit;
+    // Above or below every row Qt's start or end of the text stands, as in a plain editor.
+    const QTextLine line = part.block.layout()->lineAt(part.line);
+    const qreal top = blockBoundingGeometry(part.block).translated(contentOffset()).top() + line.y();
+    if (point.y() < top || point.y() >= top + line.height())
+        return hit;
+    return Rows::positionAt(layout, part, point.x() - contentOffset().x());
+}
+
+void SourceEditor::mendClick(const QPointF &point, Click click, QTextCursor::MoveMode mode)
+{
     const QTextCursor hit = cursorForPosition(point.toPoint());
-    const Rows::Part part = Rows::partAt(layout, hit.position());
-    const Rows::Part first = Rows::firstOf(layout, part);
-    const Rows::Part last = Rows::lastOf(layout, part);
-    // Qt's own answer stands on a row of one block, and a third click on a line of one block.
-    const bool onePiece = click == Click::Line ? !LinePieces::isPiece(hit.block()) : first.block == last.block;
-    if (onePiece)
-        return;
     QTextCursor cursor = textCursor();
-    const int position = Rows::positionAt(layout, part, point.x() - contentOffset().x());
     switch (click) {
     case Click::Place:
-        cursor.setPosition(position, cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        cursor.setPosition(positionAt(point), mode);
         break;
     case Click::Word:
-        cursor.setPosition(position);
-        cursor.select(QTextCursor::WordUnderCursor);
+        // A word may go on past a seam even where the row is one piece's.
+        cursor.setPosition(positionAt(point));
+        if (!PieceKeys::selectWord(cursor))
+            cursor.select(QTextCursor::WordUnderCursor);
         break;
     case Click::Line: {
+        // Qt's own answer stands on a line of one block.
+        if (!LinePieces::isPiece(hit.block()))
+            return;
         // With the line break after it, as Qt selects a line of one block.
         const QTextBlock end = LinePieces::lineEnd(hit.block());
         cursor.setPosition(LinePieces::lineStart(hit.block()).position());
@@ -510,10 +528,10 @@ void SourceEditor::mendClick(const QPointF &point, Click click)
     // QTextCursor's == compares positions only.
     if (cursor.anchor() == textCursor().anchor() && cursor.position() == textCursor().position())
         return;
-    // The line's end may be far below: a click selects, it does not scroll.
+    // The word's or the line's end may be far below: a double or triple click selects, it does not scroll.
     const int shown = verticalScrollBar()->value();
     setTextCursor(cursor);
-    if (click == Click::Line)
+    if (click != Click::Place)
         verticalScrollBar()->setValue(shown);
 }
 
@@ -526,24 +544,37 @@ void SourceEditor::mousePressEvent(QMouseEvent *event)
         && (event->position().toPoint() - doubleClickPoint).manhattanLength() < hints.startDragDistance();
     sinceDoubleClick.invalidate();
     QPlainTextEdit::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        mendClick(event->position(), third ? Click::Line : Click::Place);
+    const bool shift = event->modifiers() == Qt::ShiftModifier;
+    // A press in the selection leaves it for a drag; the caret is placed on release if no drag starts.
+    dragPending = event->button() == Qt::LeftButton && !third && !shift && textCursor().hasSelection();
+    if (event->button() == Qt::LeftButton && !dragPending)
+        mendClick(event->position(), third ? Click::Line : Click::Place, shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
 }
 
 void SourceEditor::mouseMoveEvent(QMouseEvent *event)
 {
     QPlainTextEdit::mouseMoveEvent(event);
-    if (event->buttons() & Qt::LeftButton)
-        mendClick(event->position(), Click::Place);
+    if (event->buttons() & Qt::LeftButton && !dragPending)
+        mendClick(event->position(), Click::Place, QTextCursor::KeepAnchor);
+}
+
+void SourceEditor::mouseReleaseEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && dragPending) {
+        dragPending = false;
+        mendClick(event->position(), Click::Place, QTextCursor::MoveAnchor);
+    }
 }
 
 void SourceEditor::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QPlainTextEdit::mouseDoubleClickEvent(event);
+    dragPending = false;
     if (event->button() == Qt::LeftButton) {
         sinceDoubleClick.start();
         doubleClickPoint = event->position().toPoint();
-        mendClick(event->position(), Click::Word);
+        mendClick(event->position(), Click::Word, QTextCursor::MoveAnchor);
     }
 }
 

@@ -77,6 +77,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -115,7 +116,13 @@ private:
     bool commandAdded = false;
     enum class Click { Place, Word, Line };
     // Qt places a click from one block; on a row of pieces the place is mended.
-    void mendClick(const QPointF &point, Click click);
+    void mendClick(const QPointF &point, Click click, QTextCursor::MoveMode mode);
+    // Where a plain editor places a click at the point of the viewport.
+    int positionAt(const QPointF &point) const;
+    // Whether the last press was in the selection, which Qt leaves for a drag.
+    bool dragPending = false;
+    // Where a drop in progress puts its text, kept in place by the removal of the text dragged.
+    QTextCursor dropCursor;
     void drawBlock(QPainter &painter, const QTextBlock &block, const QPointF &offset, const QRect &exposed,
                    const QAbstractTextDocumentLayout::PaintContext &context) const;
 
