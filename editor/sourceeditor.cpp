@@ -283,8 +283,10 @@ void SourceEditor::dropEvent(QDropEvent *event)
     const QStringList files = droppedFiles(event->mimeData());
     if (files.isEmpty()) {
         // Qt drops where its click in one block would land; the text goes where a plain editor's would.
-        dropCursor = QTextCursor(document());
-        dropCursor.setPosition(positionAt(event->position()));
+        if (const int mended = mendedPosition(event->position()); mended >= 0) {
+            dropCursor = QTextCursor(document());
+            dropCursor.setPosition(mended);
+        }
         beginEdit();
         QPlainTextEdit::dropEvent(event);
         endEdit();
@@ -485,34 +487,37 @@ void SourceEditor::inputMethodEvent(QInputMethodEvent *event)
     endEdit();
 }
 
-int SourceEditor::positionAt(const QPointF &point) const
+int SourceEditor::mendedPosition(const QPointF &point) const
 {
     const LongLineLayout &layout = pieceLayout();
     const int hit = cursorForPosition(point.toPoint()).position();
     const Rows::Part part = Rows::partAt(layout, hit);
     if (Rows::firstOf(layout, part).block == Rows::lastOf(layout, part).block)
-        return hit;
+        return -1;
     // Above or below every row Qt's start or end of the text stands, as in a plain editor.
     const QTextLine line = part.block.layout()->lineAt(part.line);
     const qreal top = blockBoundingGeometry(part.block).translated(contentOffset()).top() + line.y();
     if (point.y() < top || point.y() >= top + line.height())
-        return hit;
+        return -1;
     return Rows::positionAt(layout, part, point.x() - contentOffset().x());
 }
 
 void SourceEditor::mendClick(const QPointF &point, Click click, QTextCursor::MoveMode mode)
 {
     const QTextCursor hit = cursorForPosition(point.toPoint());
+    const int mended = mendedPosition(point);
     QTextCursor cursor = textCursor();
     switch (click) {
     case Click::Place:
-        cursor.setPosition(positionAt(point), mode);
+        if (mended < 0)
+            return;
+        cursor.setPosition(mended, mode);
         break;
     case Click::Word:
-        // A word may go on past a seam even where the row is one piece's.
-        cursor.setPosition(positionAt(point));
+        // A word may go on past a seam even where the row is one piece's; in a line of one block Qt's word stands.
+        cursor.setPosition(mended < 0 ? hit.position() : mended);
         if (!PieceKeys::selectWord(cursor))
-            cursor.select(QTextCursor::WordUnderCursor);
+            return;
         break;
     case Click::Line: {
         // Qt's own answer stands on a line of one block.

@@ -117,8 +117,8 @@ private:
     enum class Click { Place, Word, Line };
     // Qt places a click from one block; on a row of pieces the place is mended.
     void mendClick(const QPointF &point, Click click, QTextCursor::MoveMode mode);
-    // Where a plain editor places a click at the point of the viewport.
-    int positionAt(const QPointF &point) const;
+    // Where a plain editor places a click at the point of the viewport, or -1 where Qt's place is right.
+    int mendedPosition(const QPointF &point) const;
     // Whether the last press was in the selection, which Qt leaves for a drag.
     bool dragPending = false;
     // Where a drop in progress puts its text, kept in place by the removal of the text dragged.
