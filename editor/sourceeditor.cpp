@@ -283,7 +283,7 @@ void SourceEditor::dropEvent(QDropEvent *event)
     const QStringList files = droppedFiles(event->mimeData());
     if (files.isEmpty()) {
         // Qt drops where its click in one block would land; the text goes where a plain editor's would.
-        if (const int mended = mendedPosition(event->position()); mended >= 0) {
+        if (const int mended = clickPlaceAt(event->position()).mended; mended >= 0) {
             dropCursor = QTextCursor(document());
             dropCursor.setPosition(mended);
         }
@@ -487,45 +487,44 @@ void SourceEditor::inputMethodEvent(QInputMethodEvent *event)
     endEdit();
 }
 
-int SourceEditor::mendedPosition(const QPointF &point) const
+SourceEditor::ClickPlace SourceEditor::clickPlaceAt(const QPointF &point) const
 {
     const LongLineLayout &layout = pieceLayout();
     const int hit = cursorForPosition(point.toPoint()).position();
     const Rows::Part part = Rows::partAt(layout, hit);
     if (Rows::firstOf(layout, part).block == Rows::lastOf(layout, part).block)
-        return -1;
+        return {hit, -1};
     // Above or below every row Qt's start or end of the text stands, as in a plain editor.
     const QTextLine line = part.block.layout()->lineAt(part.line);
     const qreal top = blockBoundingGeometry(part.block).translated(contentOffset()).top() + line.y();
     if (point.y() < top || point.y() >= top + line.height())
-        return -1;
-    return Rows::positionAt(layout, part, point.x() - contentOffset().x());
+        return {hit, -1};
+    return {hit, Rows::positionAt(layout, part, point.x() - contentOffset().x())};
 }
 
-void SourceEditor::mendClick(const QPointF &point, Click click, QTextCursor::MoveMode mode)
+void SourceEditor::mendClick(const ClickPlace &place, Click click, QTextCursor::MoveMode mode)
 {
-    const QTextCursor hit = cursorForPosition(point.toPoint());
-    const int mended = mendedPosition(point);
     QTextCursor cursor = textCursor();
     switch (click) {
     case Click::Place:
-        if (mended < 0)
+        if (place.mended < 0)
             return;
-        cursor.setPosition(mended, mode);
+        cursor.setPosition(place.mended, mode);
         break;
     case Click::Word:
         // A word may go on past a seam even where the row is one piece's; in a line of one block Qt's word stands.
-        cursor.setPosition(mended < 0 ? hit.position() : mended);
+        cursor.setPosition(place.mended < 0 ? place.hit : place.mended);
         if (!PieceKeys::selectWord(cursor))
             return;
         break;
     case Click::Line: {
         // Qt's own answer stands on a line of one block.
-        if (!LinePieces::isPiece(hit.block()))
+        const QTextBlock block = document()->findBlock(place.hit);
+        if (!LinePieces::isPiece(block))
             return;
         // With the line break after it, as Qt selects a line of one block.
-        const QTextBlock end = LinePieces::lineEnd(hit.block());
-        cursor.setPosition(LinePieces::lineStart(hit.block()).position());
+        const QTextBlock end = LinePieces::lineEnd(block);
+        cursor.setPosition(LinePieces::lineStart(block).position());
         cursor.setPosition(end.position() + end.length() - (end.next().isValid() ? 0 : 1), QTextCursor::KeepAnchor);
         break;
     }
@@ -540,6 +539,7 @@ void SourceEditor::mendClick(const QPointF &point, Click click, QTextCursor::Mov
         verticalScrollBar()->setValue(shown);
 }
 
+// Each place is found before Qt's handler, which may scroll its own place into view.
 void SourceEditor::mousePressEvent(QMouseEvent *event)
 {
     scrolledToEnd = false;
@@ -548,38 +548,42 @@ void SourceEditor::mousePressEvent(QMouseEvent *event)
     const bool third = sinceDoubleClick.isValid() && sinceDoubleClick.elapsed() < hints.mouseDoubleClickInterval()
         && (event->position().toPoint() - doubleClickPoint).manhattanLength() < hints.startDragDistance();
     sinceDoubleClick.invalidate();
+    const ClickPlace place = clickPlaceAt(event->position());
     QPlainTextEdit::mousePressEvent(event);
     const bool shift = event->modifiers() == Qt::ShiftModifier;
     // A press in the selection leaves it for a drag; the caret is placed on release if no drag starts.
     dragPending = event->button() == Qt::LeftButton && !third && !shift && textCursor().hasSelection();
     if (event->button() == Qt::LeftButton && !dragPending)
-        mendClick(event->position(), third ? Click::Line : Click::Place, shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        mendClick(place, third ? Click::Line : Click::Place, shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
 }
 
 void SourceEditor::mouseMoveEvent(QMouseEvent *event)
 {
+    const ClickPlace place = clickPlaceAt(event->position());
     QPlainTextEdit::mouseMoveEvent(event);
     if (event->buttons() & Qt::LeftButton && !dragPending)
-        mendClick(event->position(), Click::Place, QTextCursor::KeepAnchor);
+        mendClick(place, Click::Place, QTextCursor::KeepAnchor);
 }
 
 void SourceEditor::mouseReleaseEvent(QMouseEvent *event)
 {
+    const ClickPlace place = clickPlaceAt(event->position());
     QPlainTextEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && dragPending) {
         dragPending = false;
-        mendClick(event->position(), Click::Place, QTextCursor::MoveAnchor);
+        mendClick(place, Click::Place, QTextCursor::MoveAnchor);
     }
 }
 
 void SourceEditor::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    const ClickPlace place = clickPlaceAt(event->position());
     QPlainTextEdit::mouseDoubleClickEvent(event);
     dragPending = false;
     if (event->button() == Qt::LeftButton) {
         sinceDoubleClick.start();
         doubleClickPoint = event->position().toPoint();
-        mendClick(event->position(), Click::Word, QTextCursor::MoveAnchor);
+        mendClick(place, Click::Word, QTextCursor::MoveAnchor);
     }
 }
 

@@ -115,10 +115,15 @@ private:
     int redoSteps = 0;
     bool commandAdded = false;
     enum class Click { Place, Word, Line };
-    // Qt places a click from one block; on a row of pieces the place is mended.
-    void mendClick(const QPointF &point, Click click, QTextCursor::MoveMode mode);
-    // Where a plain editor places a click at the point of the viewport, or -1 where Qt's place is right.
-    int mendedPosition(const QPointF &point) const;
+    // Where a click at a point of the viewport lands: Qt's place, from one block, and a plain
+    // editor's where that differs, on a row of pieces (else -1).
+    struct ClickPlace
+    {
+        int hit;
+        int mended;
+    };
+    ClickPlace clickPlaceAt(const QPointF &point) const;
+    void mendClick(const ClickPlace &place, Click click, QTextCursor::MoveMode mode);
     // Whether the last press was in the selection, which Qt leaves for a drag.
     bool dragPending = false;
     // Where a drop in progress puts its text, kept in place by the removal of the text dragged.
