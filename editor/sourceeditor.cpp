@@ -522,10 +522,9 @@ void SourceEditor::mendClick(const ClickPlace &place, Click click, QTextCursor::
         const QTextBlock block = document()->findBlock(place.hit);
         if (!LinePieces::isPiece(block))
             return;
-        // With the line break after it, as Qt selects a line of one block.
-        const QTextBlock end = LinePieces::lineEnd(block);
         cursor.setPosition(LinePieces::lineStart(block).position());
-        cursor.setPosition(end.position() + end.length() - (end.next().isValid() ? 0 : 1), QTextCursor::KeepAnchor);
+        cursor.setPosition(lineEndWithBreak(block), QTextCursor::KeepAnchor);
+        tripleClickedLine = cursor;
         break;
     }
     }
@@ -537,6 +536,29 @@ void SourceEditor::mendClick(const ClickPlace &place, Click click, QTextCursor::
     setTextCursor(cursor);
     if (click != Click::Place)
         verticalScrollBar()->setValue(shown);
+}
+
+int SourceEditor::lineEndWithBreak(const QTextBlock &block) const
+{
+    // With the line break after it, as Qt selects a line of one block.
+    const QTextBlock end = LinePieces::lineEnd(block);
+    return end.position() + end.length() - (end.next().isValid() ? 0 : 1);
+}
+
+void SourceEditor::extendByLines(const ClickPlace &place)
+{
+    // As Qt extends a triple click's block: the line stays selected, and grows by whole lines.
+    const int position = place.mended < 0 ? place.hit : place.mended;
+    QTextCursor cursor = tripleClickedLine;
+    const QTextBlock block = document()->findBlock(position);
+    if (position < tripleClickedLine.selectionStart()) {
+        cursor.setPosition(tripleClickedLine.selectionEnd());
+        cursor.setPosition(LinePieces::lineStart(block).position(), QTextCursor::KeepAnchor);
+    } else if (position > tripleClickedLine.selectionEnd()) {
+        cursor.setPosition(tripleClickedLine.selectionStart());
+        cursor.setPosition(lineEndWithBreak(block), QTextCursor::KeepAnchor);
+    }
+    setTextCursor(cursor);
 }
 
 // Each place is found before Qt's handler, which may scroll its own place into view.
@@ -553,7 +575,15 @@ void SourceEditor::mousePressEvent(QMouseEvent *event)
     const bool shift = event->modifiers() == Qt::ShiftModifier;
     // A press in the selection leaves it for a drag; the caret is placed on release if no drag starts.
     dragPending = event->button() == Qt::LeftButton && !third && !shift && textCursor().hasSelection();
-    if (event->button() == Qt::LeftButton && !dragPending)
+    linePressed = event->button() == Qt::LeftButton && third;
+    if (event->button() != Qt::LeftButton || dragPending)
+        return;
+    // Qt keeps a triple click's block until a click without Shift places the caret.
+    if (third || !shift)
+        tripleClickedLine = QTextCursor();
+    if (shift && tripleClickedLine.hasSelection())
+        extendByLines(place);
+    else
         mendClick(place, third ? Click::Line : Click::Place, shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
 }
 
@@ -561,7 +591,11 @@ void SourceEditor::mouseMoveEvent(QMouseEvent *event)
 {
     const ClickPlace place = clickPlaceAt(event->position());
     QPlainTextEdit::mouseMoveEvent(event);
-    if (event->buttons() & Qt::LeftButton && !dragPending)
+    if (!(event->buttons() & Qt::LeftButton) || dragPending)
+        return;
+    if (tripleClickedLine.hasSelection())
+        extendByLines(place);
+    else
         mendClick(place, Click::Place, QTextCursor::KeepAnchor);
 }
 
@@ -572,6 +606,12 @@ void SourceEditor::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && dragPending) {
         dragPending = false;
         mendClick(place, Click::Place, QTextCursor::MoveAnchor);
+    }
+    // Qt misses a third click where the double click's word of pieces moved its first row shown,
+    // and places the caret on release as after a press in the selection.
+    if (event->button() == Qt::LeftButton && linePressed) {
+        linePressed = false;
+        mendClick(place, Click::Line, QTextCursor::MoveAnchor);
     }
 }
 

@@ -126,6 +126,12 @@ private:
     void mendClick(const ClickPlace &place, Click click, QTextCursor::MoveMode mode);
     // Whether the last press was in the selection, which Qt leaves for a drag.
     bool dragPending = false;
+    // Whether the last press was the third of three, which selects the line.
+    bool linePressed = false;
+    // The line of pieces a triple click selected, which Shift+click and a drag extend by lines.
+    QTextCursor tripleClickedLine;
+    void extendByLines(const ClickPlace &place);
+    int lineEndWithBreak(const QTextBlock &block) const;
     // Where a drop in progress puts its text, kept in place by the removal of the text dragged.
     QTextCursor dropCursor;
     void drawBlock(QPainter &painter, const QTextBlock &block, const QPointF &offset, const QRect &exposed,
