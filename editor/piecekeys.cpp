@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <functional>
 
 namespace PieceKeys {
 
@@ -76,12 +77,12 @@ int documentPositionFrom(QTextBlock block, int textPosition)
     return block.position() + textPosition;
 }
 
-// Where Qt's word move goes in the line held whole: in a scratch block holding
-// the pieces around the cursor as one, twice as many on a side until the
-// answer ends inside them.
-int wordTarget(const QTextCursor &cursor, QTextCursor::MoveOperation operation)
+// What Qt's move or selection from the cursor gives in the line held whole:
+// done in a scratch block holding the pieces around the cursor as one, twice
+// as many on a side until the answer ends inside them.
+QTextCursor inLineHeldWhole(const QTextCursor &cursor, const std::function<void(QTextCursor &)> &act)
 {
-    const QTextDocument &document = *cursor.document();
+    QTextDocument &document = *cursor.document();
     QTextBlock first = cursor.block();
     QTextBlock last = first;
     for (int reach = 1;; reach *= 2) {
@@ -100,17 +101,25 @@ int wordTarget(const QTextCursor &cursor, QTextCursor::MoveOperation operation)
             moved.insertBlock();
         const int at = int(LinePieces::textPosition(document, cursor.position()) - LinePieces::textPosition(document, first.position()));
         moved.setPosition(before + at);
-        moved.movePosition(operation);
-        const int found = moved.position() - before;
-        if (found <= 0 && LinePieces::continuesLine(first))
+        act(moved);
+        const auto cut = [&](int found) {
+            return (found <= 0 && LinePieces::continuesLine(first)) || (found >= text.size() && LinePieces::continuedByNext(last));
+        };
+        const int anchor = moved.anchor() - before;
+        const int position = moved.position() - before;
+        if (cut(anchor) || cut(position))
             continue;
-        if (found >= text.size() && LinePieces::continuedByNext(last))
-            continue;
-        if (found < 0)
-            return first.position() - 1;
-        if (found > text.size())
-            return end + 1;
-        return documentPositionFrom(first, found);
+        const auto back = [&](int found) {
+            if (found < 0)
+                return first.position() - 1;
+            if (found > text.size())
+                return end + 1;
+            return documentPositionFrom(first, found);
+        };
+        QTextCursor result(&document);
+        result.setPosition(back(anchor));
+        result.setPosition(back(position), QTextCursor::KeepAnchor);
+        return result;
     }
 }
 
@@ -128,8 +137,19 @@ bool moveByWord(QTextCursor &cursor, const QKeyEvent *event, bool readOnly)
     const bool backwardDelete = deletes && event->matches(K::DeleteStartOfWord);
     if (!forward && !backward && !forwardDelete && !backwardDelete)
         return false;
-    const int target = wordTarget(cursor, forward || forwardDelete ? QTextCursor::NextWord : QTextCursor::PreviousWord);
+    const QTextCursor::MoveOperation operation = forward || forwardDelete ? QTextCursor::NextWord : QTextCursor::PreviousWord;
+    const int target = inLineHeldWhole(cursor, [operation](QTextCursor &moved) { moved.movePosition(operation); }).position();
     cursor.setPosition(target, forward || backward ? modeOf(event) : QTextCursor::KeepAnchor);
+    return true;
+}
+
+bool selectWord(QTextCursor &cursor)
+{
+    if (!LinePieces::isPiece(cursor.block()))
+        return false;
+    const QTextCursor word = inLineHeldWhole(cursor, [](QTextCursor &moved) { moved.select(QTextCursor::WordUnderCursor); });
+    cursor.setPosition(word.anchor());
+    cursor.setPosition(word.position(), QTextCursor::KeepAnchor);
     return true;
 }
 

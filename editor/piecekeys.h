@@ -36,6 +36,11 @@ bool isPageMove(const QKeyEvent *event);
 bool moveByWord(QTextCursor &cursor, const QKeyEvent *event, bool readOnly);
 bool isWordMove(const QKeyEvent *event);
 
+// The word under the cursor in a piece, selected as Qt's double click selects
+// it in the line held whole, where a word may go on past a seam. False where
+// Qt's own answer is right.
+bool selectWord(QTextCursor &cursor);
+
 // Ctrl+K in a piece (on X11), which Qt would take to the piece's end: the
 // cursor selecting what it deletes, to the end of the line.
 bool selectToLineEnd(QTextCursor &cursor, const QKeyEvent *event, bool readOnly);

@@ -316,9 +316,15 @@ void SourceEditor::dropEvent(QDropEvent *event)
 {
     const QStringList files = droppedFiles(event->mimeData());
     if (files.isEmpty()) {
+        // Qt drops where its click in one block would land; the text goes where a plain editor's would.
+        if (const int mended = clickPlaceAt(event->position()).mended; mended >= 0) {
+            dropCursor = QTextCursor(document());
+            dropCursor.setPosition(mended);
+        }
         beginEdit();
         QPlainTextEdit::dropEvent(event);
         endEdit();
+        dropCursor = QTextCursor();
         return;
     }
     event->acceptProposedAction();
@@ -327,6 +333,9 @@ void SourceEditor::dropEvent(QDropEvent *event)
 
 void SourceEditor::insertFromMimeData(const QMimeData *source)
 {
+    // Qt calls this at its own place of a drop.
+    if (!dropCursor.isNull())
+        setTextCursor(dropCursor);
     // An empty text pasted leaves the selection, as in any plain editor.
     if (source->hasText() && !source->text().isEmpty())
         insertAsPaste(source->text());
@@ -525,45 +534,81 @@ void SourceEditor::inputMethodEvent(QInputMethodEvent *event)
     endEdit();
 }
 
-void SourceEditor::mendClick(const QPointF &point, Click click)
+SourceEditor::ClickPlace SourceEditor::clickPlaceAt(const QPointF &point) const
 {
     const LongLineLayout &layout = pieceLayout();
-    const QTextCursor hit = cursorForPosition(point.toPoint());
-    const Rows::Part part = Rows::partAt(layout, hit.position());
-    const Rows::Part first = Rows::firstOf(layout, part);
-    const Rows::Part last = Rows::lastOf(layout, part);
-    // Qt's own answer stands on a row of one block, and a third click on a line of one block.
-    const bool onePiece = click == Click::Line ? !LinePieces::isPiece(hit.block()) : first.block == last.block;
-    if (onePiece)
-        return;
+    const int hit = cursorForPosition(point.toPoint()).position();
+    const Rows::Part part = Rows::partAt(layout, hit);
+    if (Rows::firstOf(layout, part).block == Rows::lastOf(layout, part).block)
+        return {hit, -1};
+    // Above or below every row Qt's start or end of the text stands, as in a plain editor.
+    const QTextLine line = part.block.layout()->lineAt(part.line);
+    const qreal top = blockBoundingGeometry(part.block).translated(contentOffset()).top() + line.y();
+    if (point.y() < top || point.y() >= top + line.height())
+        return {hit, -1};
+    return {hit, Rows::positionAt(layout, part, point.x() - contentOffset().x())};
+}
+
+void SourceEditor::mendClick(const ClickPlace &place, Click click, QTextCursor::MoveMode mode)
+{
     QTextCursor cursor = textCursor();
-    const int position = Rows::positionAt(layout, part, point.x() - contentOffset().x());
     switch (click) {
     case Click::Place:
-        cursor.setPosition(position, cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        if (place.mended < 0)
+            return;
+        cursor.setPosition(place.mended, mode);
         break;
     case Click::Word:
-        cursor.setPosition(position);
-        cursor.select(QTextCursor::WordUnderCursor);
+        // A word may go on past a seam even where the row is one piece's; in a line of one block Qt's word stands.
+        cursor.setPosition(place.mended < 0 ? place.hit : place.mended);
+        if (!PieceKeys::selectWord(cursor))
+            return;
         break;
     case Click::Line: {
-        // With the line break after it, as Qt selects a line of one block.
-        const QTextBlock end = LinePieces::lineEnd(hit.block());
-        cursor.setPosition(LinePieces::lineStart(hit.block()).position());
-        cursor.setPosition(end.position() + end.length() - (end.next().isValid() ? 0 : 1), QTextCursor::KeepAnchor);
+        // Qt's own answer stands on a line of one block.
+        const QTextBlock block = document()->findBlock(place.hit);
+        if (!LinePieces::isPiece(block))
+            return;
+        cursor.setPosition(LinePieces::lineStart(block).position());
+        cursor.setPosition(lineEndWithBreak(block), QTextCursor::KeepAnchor);
+        tripleClickedLine = cursor;
         break;
     }
     }
     // QTextCursor's == compares positions only.
     if (cursor.anchor() == textCursor().anchor() && cursor.position() == textCursor().position())
         return;
-    // The line's end may be far below: a click selects, it does not scroll.
+    // The word's or the line's end may be far below: a double or triple click selects, it does not scroll.
     const int shown = verticalScrollBar()->value();
     setTextCursor(cursor);
-    if (click == Click::Line)
+    if (click != Click::Place)
         verticalScrollBar()->setValue(shown);
 }
 
+int SourceEditor::lineEndWithBreak(const QTextBlock &block) const
+{
+    // With the line break after it, as Qt selects a line of one block.
+    const QTextBlock end = LinePieces::lineEnd(block);
+    return end.position() + end.length() - (end.next().isValid() ? 0 : 1);
+}
+
+void SourceEditor::extendByLines(const ClickPlace &place)
+{
+    // As Qt extends a triple click's block: the line stays selected, and grows by whole lines.
+    const int position = place.mended < 0 ? place.hit : place.mended;
+    QTextCursor cursor = tripleClickedLine;
+    const QTextBlock block = document()->findBlock(position);
+    if (position < tripleClickedLine.selectionStart()) {
+        cursor.setPosition(tripleClickedLine.selectionEnd());
+        cursor.setPosition(LinePieces::lineStart(block).position(), QTextCursor::KeepAnchor);
+    } else if (position > tripleClickedLine.selectionEnd()) {
+        cursor.setPosition(tripleClickedLine.selectionStart());
+        cursor.setPosition(lineEndWithBreak(block), QTextCursor::KeepAnchor);
+    }
+    setTextCursor(cursor);
+}
+
+// Each place is found before Qt's handler, which may scroll its own place into view.
 void SourceEditor::mousePressEvent(QMouseEvent *event)
 {
     scrolledToEnd = false;
@@ -572,25 +617,60 @@ void SourceEditor::mousePressEvent(QMouseEvent *event)
     const bool third = sinceDoubleClick.isValid() && sinceDoubleClick.elapsed() < hints.mouseDoubleClickInterval()
         && (event->position().toPoint() - doubleClickPoint).manhattanLength() < hints.startDragDistance();
     sinceDoubleClick.invalidate();
+    const ClickPlace place = clickPlaceAt(event->position());
     QPlainTextEdit::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        mendClick(event->position(), third ? Click::Line : Click::Place);
+    const bool shift = event->modifiers() == Qt::ShiftModifier;
+    // A press in the selection leaves it for a drag; the caret is placed on release if no drag starts.
+    dragPending = event->button() == Qt::LeftButton && !third && !shift && textCursor().hasSelection();
+    linePressed = event->button() == Qt::LeftButton && third;
+    if (event->button() != Qt::LeftButton || dragPending)
+        return;
+    // Qt keeps a triple click's block until a click without Shift places the caret.
+    if (third || !shift)
+        tripleClickedLine = QTextCursor();
+    if (shift && tripleClickedLine.hasSelection())
+        extendByLines(place);
+    else
+        mendClick(place, third ? Click::Line : Click::Place, shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
 }
 
 void SourceEditor::mouseMoveEvent(QMouseEvent *event)
 {
+    const ClickPlace place = clickPlaceAt(event->position());
     QPlainTextEdit::mouseMoveEvent(event);
-    if (event->buttons() & Qt::LeftButton)
-        mendClick(event->position(), Click::Place);
+    if (!(event->buttons() & Qt::LeftButton) || dragPending)
+        return;
+    if (tripleClickedLine.hasSelection())
+        extendByLines(place);
+    else
+        mendClick(place, Click::Place, QTextCursor::KeepAnchor);
+}
+
+void SourceEditor::mouseReleaseEvent(QMouseEvent *event)
+{
+    const ClickPlace place = clickPlaceAt(event->position());
+    QPlainTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && dragPending) {
+        dragPending = false;
+        mendClick(place, Click::Place, QTextCursor::MoveAnchor);
+    }
+    // Qt misses a third click where the double click's word of pieces moved its first row shown,
+    // and places the caret on release as after a press in the selection.
+    if (event->button() == Qt::LeftButton && linePressed) {
+        linePressed = false;
+        mendClick(place, Click::Line, QTextCursor::MoveAnchor);
+    }
 }
 
 void SourceEditor::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    const ClickPlace place = clickPlaceAt(event->position());
     QPlainTextEdit::mouseDoubleClickEvent(event);
+    dragPending = false;
     if (event->button() == Qt::LeftButton) {
         sinceDoubleClick.start();
         doubleClickPoint = event->position().toPoint();
-        mendClick(event->position(), Click::Word);
+        mendClick(place, Click::Word, QTextCursor::MoveAnchor);
     }
 }
 

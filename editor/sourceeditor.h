@@ -80,6 +80,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -117,8 +118,25 @@ private:
     int redoSteps = 0;
     bool commandAdded = false;
     enum class Click { Place, Word, Line };
-    // Qt places a click from one block; on a row of pieces the place is mended.
-    void mendClick(const QPointF &point, Click click);
+    // Where a click at a point of the viewport lands: Qt's place, from one block, and a plain
+    // editor's where that differs, on a row of pieces (else -1).
+    struct ClickPlace
+    {
+        int hit;
+        int mended;
+    };
+    ClickPlace clickPlaceAt(const QPointF &point) const;
+    void mendClick(const ClickPlace &place, Click click, QTextCursor::MoveMode mode);
+    // Whether the last press was in the selection, which Qt leaves for a drag.
+    bool dragPending = false;
+    // Whether the last press was the third of three, which selects the line.
+    bool linePressed = false;
+    // The line of pieces a triple click selected, which Shift+click and a drag extend by lines.
+    QTextCursor tripleClickedLine;
+    void extendByLines(const ClickPlace &place);
+    int lineEndWithBreak(const QTextBlock &block) const;
+    // Where a drop in progress puts its text, kept in place by the removal of the text dragged.
+    QTextCursor dropCursor;
     void drawBlock(QPainter &painter, const QTextBlock &block, const QPointF &offset, const QRect &exposed,
                    const QAbstractTextDocumentLayout::PaintContext &context) const;
 

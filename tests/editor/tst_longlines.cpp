@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QClipboard>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -540,14 +541,36 @@ void LongLinesTest::run(QPlainTextEdit *target, const QStringList &steps, const 
                 } else if (rest == u"Paste1")
                     target->paste();
             }
-        } else if (verb == u"click" || verb == u"dclick" || verb == u"tclick") {
-            // At the place a text position is drawn in the source editor, the same pixel in both.
-            const QRect rect = editor()->cursorRect(cursorAt(editor(), positionOf(rest, text), positionOf(rest, text)));
-            const QPoint point = rect.center() + QPoint(1, 0);
-            if (verb == u"click")
-                QTest::mouseClick(target->viewport(), Qt::LeftButton, {}, point, 400);
-            else
+        } else if (verb == u"click" || verb == u"dclick" || verb == u"tclick" || verb == u"drop" || verb == u"dclickdrag") {
+            // At the place a text position is drawn in the source editor, the same pixel in both;
+            // "below": as far down as the view goes, under the last row.
+            const auto pointAt = [&](const QString &token) {
+                const int at = positionOf(token, text);
+                return editor()->cursorRect(cursorAt(editor(), at, at)).center() + QPoint(1, 0);
+            };
+            QPoint point = pointAt(rest.section(u' ', 0, 0));
+            if (rest.section(u' ', 1) == u"below")
+                point.setY(target->viewport()->height() - 2);
+            if (verb == u"dclickdrag") {
+                // The second press of a double click held and moved on, which selects by words.
+                const QPoint to = pointAt(rest.section(u' ', 1));
                 QTest::mouseDClick(target->viewport(), Qt::LeftButton, {}, point);
+                QMouseEvent move(QEvent::MouseMove, to, target->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+                QCoreApplication::sendEvent(target->viewport(), &move);
+                QTest::mouseRelease(target->viewport(), Qt::LeftButton, {}, to);
+            } else if (verb == u"drop") {
+                // Text dragged in from elsewhere; a widget takes a drop only where the drag entered.
+                QMimeData dragged;
+                dragged.setText(u"ab"_s);
+                QDragEnterEvent enter(point, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+                QCoreApplication::sendEvent(target->viewport(), &enter);
+                QDropEvent drop(point, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+                QCoreApplication::sendEvent(target->viewport(), &drop);
+            } else if (verb == u"click") {
+                QTest::mouseClick(target->viewport(), Qt::LeftButton, {}, point, 400);
+            } else {
+                QTest::mouseDClick(target->viewport(), Qt::LeftButton, {}, point);
+            }
             if (verb == u"tclick")
                 QTest::mouseClick(target->viewport(), Qt::LeftButton, {}, point);
         } else {
@@ -699,6 +722,19 @@ void LongLinesTest::likePlainEditor_data()
         << u"s ў \t\t4"_s + runOf(4090, true) << QStringList{u"tclick 4000"_s};
     QTest::newRow("triple click on a long line, then a letter")
         << longLine + u"\n<br>"_s << QStringList{u"tclick 30"_s, u"type x"_s};
+    // A press in a selection leaves it for a drag; with none, the release places the caret.
+    QTest::newRow("a click in a selection, on a row of two pieces")
+        << longLine << QStringList{u"select s1-30 s1+30"_s, u"click s1-3"_s};
+    QTest::newRow("double click on a word that goes on past a seam")
+        << digits << QStringList{u"dclick 30"_s};
+    QTest::newRow("a click below the text, on a last row of two pieces")
+        << lineOf(4500) << QStringList{u"select s3+5 end"_s, u"key Delete"_s, u"caret 0"_s, u"click s3+2 below"_s};
+    QTest::newRow("a drag after a double click, on a short line")
+        << u"<p>один два три чатыры</p>"_s << QStringList{u"dclickdrag 5 15"_s};
+    QTest::newRow("a drag after a double click, on a row of one piece of a long line")
+        << longLine << QStringList{u"dclickdrag 5 60"_s};
+    QTest::newRow("a drop on a row of two pieces")
+        << longLine << QStringList{u"drop s1-3"_s};
 }
 
 void LongLinesTest::likePlainEditor()
