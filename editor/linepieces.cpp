@@ -161,7 +161,7 @@ QList<int> seams(const QString &text)
     return at;
 }
 
-void cutLongBlocks(QTextCursor &cursor, int from, int to)
+bool cutLongBlocks(QTextCursor &cursor, int from, int to)
 {
     QTextDocument *document = cursor.document();
     struct Cut
@@ -183,6 +183,7 @@ void cutLongBlocks(QTextCursor &cursor, int from, int to)
         cursor.setPosition(cut->position);
         cursor.insertBlock(cut->format);
     }
+    return !all.isEmpty();
 }
 
 QTextBlockFormat withoutSeam(QTextBlockFormat format)
@@ -294,7 +295,7 @@ bool mend(QTextCursor &cursor, const QTextBlock &block)
 
 }
 
-void repair(QTextCursor &cursor, int from, int to)
+bool repair(QTextCursor &cursor, int from, int to)
 {
     QTextDocument *document = cursor.document();
     // Cursors of their own follow the edits made here.
@@ -302,14 +303,17 @@ void repair(QTextCursor &cursor, int from, int to)
     start.setPosition(qBound(0, from, document->characterCount() - 1));
     QTextCursor end(document);
     end.setPosition(qBound(0, to, document->characterCount() - 1));
+    bool edited = false;
     for (QTextBlock block = firstAround(*document, start.position()); inReach(block, end.position());) {
-        if (mend(cursor, block))
+        if (mend(cursor, block)) {
+            edited = true;
             block = firstAround(*document, cursor.position());
-        else
+        } else {
             block = block.next();
+        }
     }
     const int through = end.block().next().isValid() ? end.block().next().position() : end.position();
-    cutLongBlocks(cursor, firstAround(*document, start.position()).position(), through);
+    return cutLongBlocks(cursor, firstAround(*document, start.position()).position(), through) || edited;
 }
 
 QString brokenRule(const QTextDocument &document, int from, int to)
@@ -346,36 +350,54 @@ void recutLines(QTextCursor &cursor, int from, int to)
     cutLongBlocks(cursor, start, end.block().position() + end.block().length() - 1);
 }
 
-void endStepAt(QTextCursor &cursor, int position)
+void endStepAt(QTextCursor &cursor, int position, bool typingJoins)
 {
     cursor.setPosition(position);
     if (cursor.positionInBlock() == 0)
         return;
-    cursor.setPosition(position - 1, QTextCursor::KeepAnchor);
+    // The whole character: Backspace takes a surrogate pair together only from one insertion.
+    const QTextDocument &document = *cursor.document();
+    const int length = cursor.positionInBlock() > 1 && document.characterAt(position - 1).isLowSurrogate()
+            && document.characterAt(position - 2).isHighSurrogate() ? 2 : 1;
+    cursor.setPosition(position - length, QTextCursor::KeepAnchor);
     const QString last = cursor.selectedText();
-    cursor.removeSelectedText();
-    cursor.insertText(last);
+    if (typingJoins) {
+        // Inserted last, so that the next letter typed is inserted right after it.
+        cursor.removeSelectedText();
+        cursor.insertText(last);
+    } else {
+        // A copy inserted before it and the character itself removed last: typing does not join a removal.
+        cursor.setPosition(position - length);
+        cursor.insertText(last);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
 }
 
-void settle(QTextCursor &cursor, const EditStart &start, int to)
+bool settle(QTextCursor &cursor, const EditStart &start, int to)
 {
     QTextDocument *document = cursor.document();
     const QTextBlock block = document->findBlock(start.position);
-    if (block.position() == start.position && continuesLine(block) != start.afterSeam)
+    const bool seamLost = block.position() == start.position && continuesLine(block) != start.afterSeam;
+    if (seamLost)
         setSeamBefore(cursor, block, start.afterSeam);
-    repair(cursor, start.position, to);
+    return repair(cursor, start.position, to) || seamLost;
 }
 
 namespace {
 
-// After an insertion over [from, to]: the breaks in it are the text's own.
-void ownBreaks(QTextCursor &cursor, int from, int to)
+// After an insertion over [from, to]: the breaks in it are the text's own. Whether any was a seam.
+bool ownBreaks(QTextCursor &cursor, int from, int to)
 {
     QTextDocument *document = cursor.document();
+    bool edited = false;
     for (QTextBlock each = document->findBlock(from).next(); each.isValid() && each.position() <= to; each = each.next()) {
-        if (each.blockFormat().boolProperty(seamBefore))
+        if (each.blockFormat().boolProperty(seamBefore)) {
             setSeamBefore(cursor, each, false);
+            edited = true;
+        }
     }
+    return edited;
 }
 
 }
@@ -385,11 +407,15 @@ void insertText(QTextCursor &cursor, const QString &text)
     cursor.beginEditBlock();
     const EditStart start = editStart(cursor);
     cursor.insertText(text);
+    // Qt puts the breaks of an insertion last in its step, and typing after them starts a step of its own.
+    const bool oneLine = cursor.block().position() <= start.position;
     // The caret's own cursor follows the edits that settle the pieces.
     const QTextCursor caret = cursor;
-    ownBreaks(cursor, start.position, caret.position());
-    settle(cursor, start, caret.position());
-    endStepAt(cursor, caret.position());
+    bool settled = ownBreaks(cursor, start.position, caret.position());
+    settled |= settle(cursor, start, caret.position());
+    // Left as Qt's own insertion where nothing was settled, an empty one no step at all.
+    if (settled)
+        endStepAt(cursor, caret.position(), oneLine);
     cursor.setPosition(caret.position());
     cursor.endEditBlock();
 }

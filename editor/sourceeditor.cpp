@@ -388,7 +388,7 @@ void SourceEditor::settleChanges()
             qWarning("The pieces of a long line were left broken (%s); the line is cut anew", qPrintable(broken));
             LinePieces::recutLines(cursor, from, to);
         }
-        LinePieces::endStepAt(cursor, caret.position());
+        LinePieces::endStepAt(cursor, caret.position(), true);
         cursor.setPosition(caret.anchor());
         cursor.setPosition(caret.position(), QTextCursor::KeepAnchor);
         cursor.endEditBlock();

@@ -37,7 +37,7 @@ public:
     };
     Place placeOf(qsizetype position) const;
 
-    // A new last line, wherever the caret is; cannot be undone.
+    // A new last line, wherever the caret is, as one undo step of its own.
     void appendAsLastLine(const QString &line);
 
     // Inserts at the caret in place of the selection, as one undo step of its own.
