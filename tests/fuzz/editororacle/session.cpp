@@ -174,7 +174,9 @@ QMimeData *Oracle::createMimeDataFromSelection() const
 
 void Oracle::keyPressEvent(QKeyEvent *event)
 {
-    if (!event->matches(QKeySequence::InsertParagraphSeparator)) {
+    // Qt's Shift+Enter inserts U+2028, which a page keeps as a character of its own; the editor
+    // knowingly breaks the line with it, as with Enter.
+    if (!event->matches(QKeySequence::InsertParagraphSeparator) && !event->matches(QKeySequence::InsertLineSeparator)) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
