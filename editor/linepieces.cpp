@@ -350,26 +350,27 @@ void recutLines(QTextCursor &cursor, int from, int to)
     cutLongBlocks(cursor, start, end.block().position() + end.block().length() - 1);
 }
 
-void endStepAt(QTextCursor &cursor, int position, bool typingJoins)
+void endStepAt(QTextCursor &cursor, int from, int position, bool typingJoins)
 {
     cursor.setPosition(position);
     if (cursor.positionInBlock() == 0)
         return;
-    // The whole character: Backspace takes a surrogate pair together only from one insertion.
+    // At least the whole character before: Backspace takes a surrogate pair together only from one insertion.
     const QTextDocument &document = *cursor.document();
-    const int length = cursor.positionInBlock() > 1 && document.characterAt(position - 1).isLowSurrogate()
+    const int character = cursor.positionInBlock() > 1 && document.characterAt(position - 1).isLowSurrogate()
             && document.characterAt(position - 2).isHighSurrogate() ? 2 : 1;
-    cursor.setPosition(position - length, QTextCursor::KeepAnchor);
+    const int start = qBound(cursor.block().position(), from, position - character);
+    cursor.setPosition(start, QTextCursor::KeepAnchor);
     const QString last = cursor.selectedText();
     if (typingJoins) {
         // Inserted last, so that the next letter typed is inserted right after it.
         cursor.removeSelectedText();
         cursor.insertText(last);
     } else {
-        // A copy inserted before it and the character itself removed last: typing does not join a removal.
-        cursor.setPosition(position - length);
+        // A copy inserted before it and the text itself removed last: typing does not join a removal.
+        cursor.setPosition(start);
         cursor.insertText(last);
-        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor.setPosition(position + int(last.size()), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
 }
@@ -409,13 +410,15 @@ void insertText(QTextCursor &cursor, const QString &text)
     cursor.insertText(text);
     // Qt puts the breaks of an insertion last in its step, and typing after them starts a step of its own.
     const bool oneLine = cursor.block().position() <= start.position;
-    // The caret's own cursor follows the edits that settle the pieces.
+    // Cursors of their own follow the edits that settle the pieces.
     const QTextCursor caret = cursor;
+    QTextCursor inserted = cursor;
+    inserted.setPosition(start.position);
     bool settled = ownBreaks(cursor, start.position, caret.position());
     settled |= settle(cursor, start, caret.position());
     // Left as Qt's own insertion where nothing was settled, an empty one no step at all.
     if (settled)
-        endStepAt(cursor, caret.position(), oneLine);
+        endStepAt(cursor, inserted.position(), caret.position(), oneLine);
     cursor.setPosition(caret.position());
     cursor.endEditBlock();
 }

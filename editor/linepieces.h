@@ -62,9 +62,11 @@ bool repair(QTextCursor &cursor, int from, int to);
 // The first of those rules broken in [from, to], or an empty text.
 QString brokenRule(const QTextDocument &document, int from, int to);
 // Qt puts the caret after a redo where the step's last edit was: where the
-// pieces may have been put in shape after the edit, the step ends with one at the caret.
-// A letter typed right after joins that step where typingJoins, as it joins typed text.
-void endStepAt(QTextCursor &cursor, int position, bool typingJoins);
+// pieces may have been put in shape after the edit, the step ends with the text
+// from `from` to the caret edited again (at least its last character, at most back
+// to its block's start), so that Backspace takes back as much of it in one step as
+// after Qt's own edit. A letter typed right after joins the step where typingJoins.
+void endStepAt(QTextCursor &cursor, int from, int position, bool typingJoins);
 // The lines touching [from, to] held whole again and cut anew.
 void recutLines(QTextCursor &cursor, int from, int to);
 

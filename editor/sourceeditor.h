@@ -105,6 +105,9 @@ private:
     void beginEdit();
     void endEdit();
     void settleChanges();
+    // Qt's undo and redo stop at a key's own edit, which the edits after it joined without making it
+    // part of their step: where an undo or redo left the pieces broken, the rest of the step goes too.
+    void finishStep(bool undo);
     int editDepth = 0;
     int changedFrom = -1;
     int changedTo = -1;

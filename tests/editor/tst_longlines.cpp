@@ -635,6 +635,16 @@ void LongLinesTest::likePlainEditor_data()
     QTest::newRow("a letter after an insertion of two lines into a piece, undone")
         << longLine << QStringList{u"caret s2+5"_s, u"insert \nE"_s, u"type x"_s, u"key Ctrl+Z"_s};
     QTest::newRow("an empty insertion") << u"abc"_s << QStringList{u"caret 2"_s, u"insert "_s};
+    QTest::newRow("two Backspaces after a long insertion, undone")
+        << QString() << QStringList{u"insert "_s + lineOf(4135), u"key Backspace"_s, u"key Backspace"_s, u"key Ctrl+Z"_s};
+    // Backspace at a seam takes the space the seam follows, and the line is cut anew in the same step.
+    const QString words = u"abcd "_s.repeated(2000);
+    QTest::newRow("Backspace at a seam, undone")
+        << words << QStringList{u"caret s1"_s, u"key Backspace"_s, u"key Ctrl+Z"_s};
+    QTest::newRow("Backspace at a seam, undone, redone and undone")
+        << words << QStringList{u"caret s1"_s, u"key Backspace"_s, u"key Ctrl+Z"_s, u"key Ctrl+Shift+Z"_s, u"key Ctrl+Z"_s};
+    QTest::newRow("Backspace at a seam, a letter, undone")
+        << words << QStringList{u"caret s1"_s, u"key Backspace"_s, u"type a"_s, u"key Ctrl+Z"_s};
 
     QTest::newRow("Down after a click, a column kept from before")
         << longLine << QStringList{u"caret 20"_s, u"key Down"_s, u"click 300"_s, u"key Down"_s};
