@@ -353,10 +353,25 @@ void recutLines(QTextCursor &cursor, int from, int to)
 void endStepAt(QTextCursor &cursor, int from, int position, bool typingJoins)
 {
     cursor.setPosition(position);
+    const QTextDocument &document = *cursor.document();
+    const int end = cursor.block().position() + cursor.block().length() - 1;
+    if (!typingJoins && position < end) {
+        // The character after the caret copied after it and removed last: typing does not join a
+        // removal, and the text before the caret stays as the edit left it.
+        const int next = document.characterAt(position).isHighSurrogate() && position + 1 < end
+                && document.characterAt(position + 1).isLowSurrogate() ? 2 : 1;
+        cursor.setPosition(position + next, QTextCursor::KeepAnchor);
+        const QString after = cursor.selectedText();
+        cursor.setPosition(position + next);
+        cursor.insertText(after);
+        cursor.setPosition(position);
+        cursor.setPosition(position + next, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        return;
+    }
     if (cursor.positionInBlock() == 0)
         return;
     // At least the whole character before: Backspace takes a surrogate pair together only from one insertion.
-    const QTextDocument &document = *cursor.document();
     const int character = cursor.positionInBlock() > 1 && document.characterAt(position - 1).isLowSurrogate()
             && document.characterAt(position - 2).isHighSurrogate() ? 2 : 1;
     const int start = qBound(cursor.block().position(), from, position - character);
@@ -435,7 +450,8 @@ void insertLineBreak(QTextCursor &cursor)
     cursor.setPosition(start.position);
     cursor.insertBlock(withoutSeam(cursor.blockFormat()));
     const QTextCursor caret = cursor;
-    settle(cursor, {start.position, start.afterSeam}, caret.position());
+    if (settle(cursor, {start.position, start.afterSeam}, caret.position()))
+        endStepAt(cursor, caret.position(), caret.position(), false);
     cursor.setPosition(caret.position());
     cursor.endEditBlock();
 }
@@ -446,7 +462,8 @@ void removeSelectedText(QTextCursor &cursor)
     const EditStart start = editStart(cursor);
     cursor.removeSelectedText();
     const QTextCursor caret = cursor;
-    settle(cursor, start, caret.position());
+    if (settle(cursor, start, caret.position()))
+        endStepAt(cursor, caret.position(), caret.position(), false);
     cursor.setPosition(caret.position());
     cursor.endEditBlock();
 }

@@ -65,7 +65,8 @@ QString brokenRule(const QTextDocument &document, int from, int to);
 // pieces may have been put in shape after the edit, the step ends with the text
 // from `from` to the caret edited again (at least its last character, at most back
 // to its block's start), so that Backspace takes back as much of it in one step as
-// after Qt's own edit. A letter typed right after joins the step where typingJoins.
+// after Qt's own edit. A letter typed right after joins the step where typingJoins;
+// where it does not, the character after the caret is edited instead, if there is one.
 void endStepAt(QTextCursor &cursor, int from, int position, bool typingJoins);
 // The lines touching [from, to] held whole again and cut anew.
 void recutLines(QTextCursor &cursor, int from, int to);

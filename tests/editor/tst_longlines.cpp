@@ -643,6 +643,8 @@ void LongLinesTest::likePlainEditor_data()
         << words << QStringList{u"caret s1"_s, u"key Backspace"_s, u"key Ctrl+Z"_s};
     QTest::newRow("Backspace at a seam, undone, redone and undone")
         << words << QStringList{u"caret s1"_s, u"key Backspace"_s, u"key Ctrl+Z"_s, u"key Ctrl+Shift+Z"_s, u"key Ctrl+Z"_s};
+    QTest::newRow("Ctrl+Backspace over pieces to a line's start, undone and redone")
+        << digits << QStringList{u"caret 4103"_s, u"key Ctrl+Backspace"_s, u"key Ctrl+Z"_s, u"key Ctrl+Shift+Z"_s};
     QTest::newRow("Backspace at a seam, a letter, undone")
         << words << QStringList{u"caret s1"_s, u"key Backspace"_s, u"type a"_s, u"key Ctrl+Z"_s};
 
