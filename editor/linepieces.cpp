@@ -161,7 +161,7 @@ QList<int> seams(const QString &text)
     return at;
 }
 
-void cutLongBlocks(QTextCursor &cursor, int from, int to)
+bool cutLongBlocks(QTextCursor &cursor, int from, int to)
 {
     QTextDocument *document = cursor.document();
     struct Cut
@@ -183,6 +183,7 @@ void cutLongBlocks(QTextCursor &cursor, int from, int to)
         cursor.setPosition(cut->position);
         cursor.insertBlock(cut->format);
     }
+    return !all.isEmpty();
 }
 
 QTextBlockFormat withoutSeam(QTextBlockFormat format)
@@ -294,7 +295,7 @@ bool mend(QTextCursor &cursor, const QTextBlock &block)
 
 }
 
-void repair(QTextCursor &cursor, int from, int to)
+bool repair(QTextCursor &cursor, int from, int to)
 {
     QTextDocument *document = cursor.document();
     // Cursors of their own follow the edits made here.
@@ -302,14 +303,17 @@ void repair(QTextCursor &cursor, int from, int to)
     start.setPosition(qBound(0, from, document->characterCount() - 1));
     QTextCursor end(document);
     end.setPosition(qBound(0, to, document->characterCount() - 1));
+    bool edited = false;
     for (QTextBlock block = firstAround(*document, start.position()); inReach(block, end.position());) {
-        if (mend(cursor, block))
+        if (mend(cursor, block)) {
+            edited = true;
             block = firstAround(*document, cursor.position());
-        else
+        } else {
             block = block.next();
+        }
     }
     const int through = end.block().next().isValid() ? end.block().next().position() : end.position();
-    cutLongBlocks(cursor, firstAround(*document, start.position()).position(), through);
+    return cutLongBlocks(cursor, firstAround(*document, start.position()).position(), through) || edited;
 }
 
 QString brokenRule(const QTextDocument &document, int from, int to)
@@ -346,36 +350,70 @@ void recutLines(QTextCursor &cursor, int from, int to)
     cutLongBlocks(cursor, start, end.block().position() + end.block().length() - 1);
 }
 
-void endStepAt(QTextCursor &cursor, int position)
+void endStepAt(QTextCursor &cursor, int from, int position, bool typingJoins)
 {
     cursor.setPosition(position);
+    const QTextDocument &document = *cursor.document();
+    const int end = cursor.block().position() + cursor.block().length() - 1;
+    if (!typingJoins && position < end) {
+        // The character after the caret copied after it and removed last: typing does not join a
+        // removal, and the text before the caret stays as the edit left it.
+        const int next = document.characterAt(position).isHighSurrogate() && position + 1 < end
+                && document.characterAt(position + 1).isLowSurrogate() ? 2 : 1;
+        cursor.setPosition(position + next, QTextCursor::KeepAnchor);
+        const QString after = cursor.selectedText();
+        cursor.setPosition(position + next);
+        cursor.insertText(after);
+        cursor.setPosition(position);
+        cursor.setPosition(position + next, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        return;
+    }
     if (cursor.positionInBlock() == 0)
         return;
-    cursor.setPosition(position - 1, QTextCursor::KeepAnchor);
+    // At least the whole character before: Backspace takes a surrogate pair together only from one insertion.
+    const int character = cursor.positionInBlock() > 1 && document.characterAt(position - 1).isLowSurrogate()
+            && document.characterAt(position - 2).isHighSurrogate() ? 2 : 1;
+    const int start = qBound(cursor.block().position(), from, position - character);
+    cursor.setPosition(start, QTextCursor::KeepAnchor);
     const QString last = cursor.selectedText();
-    cursor.removeSelectedText();
-    cursor.insertText(last);
+    if (typingJoins) {
+        // Inserted last, so that the next letter typed is inserted right after it.
+        cursor.removeSelectedText();
+        cursor.insertText(last);
+    } else {
+        // A copy inserted before it and the text itself removed last: typing does not join a removal.
+        cursor.setPosition(start);
+        cursor.insertText(last);
+        cursor.setPosition(position + int(last.size()), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
 }
 
-void settle(QTextCursor &cursor, const EditStart &start, int to)
+bool settle(QTextCursor &cursor, const EditStart &start, int to)
 {
     QTextDocument *document = cursor.document();
     const QTextBlock block = document->findBlock(start.position);
-    if (block.position() == start.position && continuesLine(block) != start.afterSeam)
+    const bool seamLost = block.position() == start.position && continuesLine(block) != start.afterSeam;
+    if (seamLost)
         setSeamBefore(cursor, block, start.afterSeam);
-    repair(cursor, start.position, to);
+    return repair(cursor, start.position, to) || seamLost;
 }
 
 namespace {
 
-// After an insertion over [from, to]: the breaks in it are the text's own.
-void ownBreaks(QTextCursor &cursor, int from, int to)
+// After an insertion over [from, to]: the breaks in it are the text's own. Whether any was a seam.
+bool ownBreaks(QTextCursor &cursor, int from, int to)
 {
     QTextDocument *document = cursor.document();
+    bool edited = false;
     for (QTextBlock each = document->findBlock(from).next(); each.isValid() && each.position() <= to; each = each.next()) {
-        if (each.blockFormat().boolProperty(seamBefore))
+        if (each.blockFormat().boolProperty(seamBefore)) {
             setSeamBefore(cursor, each, false);
+            edited = true;
+        }
     }
+    return edited;
 }
 
 }
@@ -385,11 +423,17 @@ void insertText(QTextCursor &cursor, const QString &text)
     cursor.beginEditBlock();
     const EditStart start = editStart(cursor);
     cursor.insertText(text);
-    // The caret's own cursor follows the edits that settle the pieces.
+    // Qt puts the breaks of an insertion last in its step, and typing after them starts a step of its own.
+    const bool oneLine = cursor.block().position() <= start.position;
+    // Cursors of their own follow the edits that settle the pieces.
     const QTextCursor caret = cursor;
-    ownBreaks(cursor, start.position, caret.position());
-    settle(cursor, start, caret.position());
-    endStepAt(cursor, caret.position());
+    QTextCursor inserted = cursor;
+    inserted.setPosition(start.position);
+    bool settled = ownBreaks(cursor, start.position, caret.position());
+    settled |= settle(cursor, start, caret.position());
+    // Left as Qt's own insertion where nothing was settled, an empty one no step at all.
+    if (settled)
+        endStepAt(cursor, inserted.position(), caret.position(), oneLine);
     cursor.setPosition(caret.position());
     cursor.endEditBlock();
 }
@@ -406,7 +450,8 @@ void insertLineBreak(QTextCursor &cursor)
     cursor.setPosition(start.position);
     cursor.insertBlock(withoutSeam(cursor.blockFormat()));
     const QTextCursor caret = cursor;
-    settle(cursor, {start.position, start.afterSeam}, caret.position());
+    if (settle(cursor, {start.position, start.afterSeam}, caret.position()))
+        endStepAt(cursor, caret.position(), caret.position(), false);
     cursor.setPosition(caret.position());
     cursor.endEditBlock();
 }
@@ -417,7 +462,8 @@ void removeSelectedText(QTextCursor &cursor)
     const EditStart start = editStart(cursor);
     cursor.removeSelectedText();
     const QTextCursor caret = cursor;
-    settle(cursor, start, caret.position());
+    if (settle(cursor, start, caret.position()))
+        endStepAt(cursor, caret.position(), caret.position(), false);
     cursor.setPosition(caret.position());
     cursor.endEditBlock();
 }

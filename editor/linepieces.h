@@ -37,8 +37,8 @@ QTextBlock pieceAfter(QTextBlock block, int pieces);
 // begin): at a break opportunity after a space where there is one, else
 // between two characters.
 QList<int> seams(const QString &text);
-// Cuts every long block touching [from, to] into pieces.
-void cutLongBlocks(QTextCursor &cursor, int from, int to);
+// Cuts every long block touching [from, to] into pieces; whether there was one.
+bool cutLongBlocks(QTextCursor &cursor, int from, int to);
 
 // What an edit over a selection must know of the text before it: removing
 // text from the start of a block to a later one leaves that later block's
@@ -52,18 +52,22 @@ EditStart editStart(const QTextCursor &cursor);
 
 // After an edit that began at start and ends at to: the block at the start
 // has its seam back as before, and the rules below hold around the edit.
-// Edits only where needed, in the cursor's edit block.
-void settle(QTextCursor &cursor, const EditStart &start, int to);
+// Edits only where needed, in the cursor's edit block; whether it edited.
+bool settle(QTextCursor &cursor, const EditStart &start, int to);
 // The rules the pieces keep, where an edit of [from, to] may have broken
 // them: no seam before a document's first block, no empty piece, no block
 // longer than longBlock, and no seam inside a character, before a combining
-// mark, or where a row could not wrap as the line held whole would.
-void repair(QTextCursor &cursor, int from, int to);
+// mark, or where a row could not wrap as the line held whole would. Whether it edited.
+bool repair(QTextCursor &cursor, int from, int to);
 // The first of those rules broken in [from, to], or an empty text.
 QString brokenRule(const QTextDocument &document, int from, int to);
 // Qt puts the caret after a redo where the step's last edit was: where the
-// pieces may have been put in shape after the edit, the step ends with one at the caret.
-void endStepAt(QTextCursor &cursor, int position);
+// pieces may have been put in shape after the edit, the step ends with the text
+// from `from` to the caret edited again (at least its last character, at most back
+// to its block's start), so that Backspace takes back as much of it in one step as
+// after Qt's own edit. A letter typed right after joins the step where typingJoins;
+// where it does not, the character after the caret is edited instead, if there is one.
+void endStepAt(QTextCursor &cursor, int from, int position, bool typingJoins);
 // The lines touching [from, to] held whole again and cut anew.
 void recutLines(QTextCursor &cursor, int from, int to);
 

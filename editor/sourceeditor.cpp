@@ -410,12 +410,14 @@ void SourceEditor::settleChanges()
     if (changedFrom < 0)
         return;
     QTextDocument &text = *document();
+    const int redo = text.availableRedoSteps();
+    const bool replay = redo > redoSteps || (redo < redoSteps && !commandAdded);
+    if (replay)
+        finishStep(redo > redoSteps);
     const int last = text.characterCount() - 1;
     const int from = qBound(0, changedFrom, last);
     const int to = qBound(from, changedTo, last);
     changedFrom = changedTo = -1;
-    const int redo = text.availableRedoSteps();
-    const bool replay = redo > redoSteps || (redo < redoSteps && !commandAdded);
     const QTextBlock start = text.findBlock(selectionStart.position);
     const bool seamLost = !replay && selectionStart.position == from && start.position() == from
         && LinePieces::continuesLine(start) != selectionStart.afterSeam;
@@ -435,7 +437,8 @@ void SourceEditor::settleChanges()
             qWarning("The pieces of a long line were left broken (%s); the line is cut anew", qPrintable(broken));
             LinePieces::recutLines(cursor, from, to);
         }
-        LinePieces::endStepAt(cursor, caret.position());
+        // A letter typed next joins the step where it joins Qt's own, after a letter typed but not after a removal.
+        LinePieces::endStepAt(cursor, caret.position(), caret.position(), to > from);
         cursor.setPosition(caret.anchor());
         cursor.setPosition(caret.position(), QTextCursor::KeepAnchor);
         cursor.endEditBlock();
@@ -450,6 +453,24 @@ void SourceEditor::settleChanges()
     selectionStart = LinePieces::editStart(textCursor());
     redoSteps = text.availableRedoSteps();
     commandAdded = false;
+}
+
+void SourceEditor::finishStep(bool undo)
+{
+    QTextDocument &text = *document();
+    const int last = text.characterCount() - 1;
+    const int from = qBound(0, changedFrom, last);
+    if (LinePieces::brokenRule(text, from, qBound(from, changedTo, last)).isEmpty()
+        || !(undo ? text.isUndoAvailable() : text.isRedoAvailable()))
+        return;
+    QTextCursor cursor = textCursor();
+    ++editDepth;
+    if (undo)
+        text.undo(&cursor);
+    else
+        text.redo(&cursor);
+    --editDepth;
+    setTextCursor(cursor);
 }
 
 void SourceEditor::keyPressEvent(QKeyEvent *event)

@@ -40,7 +40,7 @@ public:
     };
     Place placeOf(qsizetype position) const;
 
-    // A new last line, wherever the caret is; cannot be undone.
+    // A new last line, wherever the caret is, as one undo step of its own.
     void appendAsLastLine(const QString &line);
 
     // Inserts at the caret in place of the selection, as one undo step of its own.
@@ -109,6 +109,9 @@ private:
     void beginEdit();
     void endEdit();
     void settleChanges();
+    // Qt's undo and redo stop at a key's own edit, which the edits after it joined without making it
+    // part of their step: where an undo or redo left the pieces broken, the rest of the step goes too.
+    void finishStep(bool undo);
     int editDepth = 0;
     int changedFrom = -1;
     int changedTo = -1;

@@ -525,6 +525,17 @@ void LongLinesTest::run(QPlainTextEdit *target, const QStringList &steps, const 
                 QGuiApplication::clipboard()->setText(runOf(rest.mid(7).toInt(), false));
             else
                 QGuiApplication::clipboard()->setText(rest);
+        } else if (verb == u"insert") {
+            // The window's insertion at the caret; on a plain editor an edit block of its own.
+            if (qobject_cast<SourceEditor *>(target)) {
+                form->insertAsPaste(rest);
+            } else {
+                QTextCursor cursor = target->textCursor();
+                cursor.beginEditBlock();
+                cursor.insertText(rest);
+                cursor.endEditBlock();
+                target->setTextCursor(cursor);
+            }
         } else if (verb == u"command") {
             // The window's commands, and what they do in a plain editor.
             if (qobject_cast<SourceEditor *>(target)) {
@@ -696,6 +707,34 @@ void LongLinesTest::likePlainEditor_data()
         QTest::addRow("a paste of %d digits into an empty page", length) << QString() << QStringList{u"clip digits:%1"_s.arg(length), u"key Ctrl+V"_s};
     QTest::newRow("undo of a long paste")
         << u"<p>"_s << QStringList{u"clip line:9000"_s, u"caret 1"_s, u"key Ctrl+V"_s, u"key Ctrl+Z"_s};
+    // The window's insertion is one undo step as Qt's own in an edit block: a letter typed after one line joins it,
+    // after a break it does not, and an empty insertion is no step.
+    QString astral;
+    for (char32_t i = 0; astral.size() < 6000; ++i) {
+        const char32_t character = U'\U0001F300' + i % 64;
+        astral += u"a"_s + QString::fromUcs4(&character, 1);
+    }
+    QTest::newRow("Backspace after a long insertion ending in an astral character")
+        << QString() << QStringList{u"insert "_s + astral, u"key Backspace"_s};
+    QTest::newRow("a letter after an insertion of one line, undone")
+        << u"abc"_s << QStringList{u"caret 3"_s, u"insert E"_s, u"type x"_s, u"key Ctrl+Z"_s};
+    QTest::newRow("a letter after an insertion of two lines, undone")
+        << u"abc"_s << QStringList{u"caret 3"_s, u"insert \nE"_s, u"type x"_s, u"key Ctrl+Z"_s};
+    QTest::newRow("a letter after an insertion of two lines into a piece, undone")
+        << longLine << QStringList{u"caret s2+5"_s, u"insert \nE"_s, u"type x"_s, u"key Ctrl+Z"_s};
+    QTest::newRow("an empty insertion") << u"abc"_s << QStringList{u"caret 2"_s, u"insert "_s};
+    QTest::newRow("two Backspaces after a long insertion, undone")
+        << QString() << QStringList{u"insert "_s + lineOf(4135), u"key Backspace"_s, u"key Backspace"_s, u"key Ctrl+Z"_s};
+    // Backspace at a seam takes the space the seam follows, and the line is cut anew in the same step.
+    const QString words = u"abcd "_s.repeated(2000);
+    QTest::newRow("Backspace at a seam, undone")
+        << words << QStringList{u"caret s1"_s, u"key Backspace"_s, u"key Ctrl+Z"_s};
+    QTest::newRow("Backspace at a seam, undone, redone and undone")
+        << words << QStringList{u"caret s1"_s, u"key Backspace"_s, u"key Ctrl+Z"_s, u"key Ctrl+Shift+Z"_s, u"key Ctrl+Z"_s};
+    QTest::newRow("Ctrl+Backspace over pieces to a line's start, undone and redone")
+        << digits << QStringList{u"caret 4103"_s, u"key Ctrl+Backspace"_s, u"key Ctrl+Z"_s, u"key Ctrl+Shift+Z"_s};
+    QTest::newRow("Backspace at a seam, a letter, undone")
+        << words << QStringList{u"caret s1"_s, u"key Backspace"_s, u"type a"_s, u"key Ctrl+Z"_s};
 
     QTest::newRow("Down after a click, a column kept from before")
         << longLine << QStringList{u"caret 20"_s, u"key Down"_s, u"click 300"_s, u"key Down"_s};
