@@ -97,7 +97,19 @@ int positionAt(const LongLineLayout &layout, Part part, qreal x)
             break;
         part = next;
     }
-    return part.block.position() + lineOf(part).xToCursor(x);
+    const QTextLine line = lineOf(part);
+    const int at = line.xToCursor(x);
+    // A row that ends at a seam is a piece's last line but not the line's: as on any wrapped row,
+    // right of its end Qt stops before its last character, and its end is the start of the row below.
+    if (part.line == lastLine(layout, part.block) && LinePieces::continuedByNext(part.block)
+        && !layout.leavesLastRow(part.block)) {
+        const int end = line.textStart() + line.textLength();
+        if (x >= line.cursorToX(end))
+            return part.block.position() + part.block.layout()->previousCursorPosition(end);
+        if (at == end)
+            return part.block.next().position();
+    }
+    return part.block.position() + at;
 }
 
 qreal xOf(const LongLineLayout &layout, int position)
