@@ -187,15 +187,24 @@ qreal upDownX(const QTextCursor &cursor, const LongLineLayout &layout)
     return kept < 0 || kept == int(here) ? here : kept;
 }
 
+namespace {
+
+// Whether the row of the part, or a block next to the cursor's, is of pieces: there Qt's rows,
+// which are one block's, are not the user's.
+bool nearPieces(const QTextCursor &cursor, const LongLineLayout &layout, const Rows::Part &part)
+{
+    using LinePieces::isPiece;
+    return isPiece(Rows::firstOf(layout, part).block) || isPiece(Rows::lastOf(layout, part).block)
+        || isPiece(cursor.block().previous()) || isPiece(cursor.block().next());
+}
+
+}
+
 bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEvent *event, qreal &upDownX)
 {
     using K = QKeySequence;
     const Rows::Part part = Rows::partAt(layout, cursor.position());
-    const Rows::Part first = Rows::firstOf(layout, part);
-    const Rows::Part last = Rows::lastOf(layout, part);
-    using LinePieces::isPiece;
-    if (!isPiece(first.block) && !isPiece(last.block) && !isPiece(cursor.block().previous())
-        && !isPiece(cursor.block().next()))
+    if (!nearPieces(cursor, layout, part))
         return false;
     const QTextCursor::MoveMode mode = modeOf(event);
     if (matchesAny(event, {K::MoveToStartOfLine, K::SelectStartOfLine})) {
@@ -208,7 +217,13 @@ bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEve
     }
     const bool up = matchesAny(event, {K::MoveToPreviousLine, K::SelectPreviousLine});
     const bool down = matchesAny(event, {K::MoveToNextLine, K::SelectNextLine});
-    if (!up && !down)
+    return (up || down) && moveByRow(cursor, layout, up, mode, upDownX);
+}
+
+bool moveByRow(QTextCursor &cursor, const LongLineLayout &layout, bool up, QTextCursor::MoveMode mode, qreal &upDownX)
+{
+    const Rows::Part part = Rows::partAt(layout, cursor.position());
+    if (!nearPieces(cursor, layout, part))
         return false;
     const Rows::Part target = up ? Rows::above(layout, part) : Rows::below(layout, part);
     if (!target.block.isValid())

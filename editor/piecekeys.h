@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QTextCursor>
 
 class LongLineLayout;
 class QKeyEvent;
-class QTextCursor;
 
 // Keys Qt answers from one block, where that block is a piece of a long line
 // (see LinePieces): a seam is no character, and a row
@@ -22,6 +21,8 @@ bool dropSeamSelection(QTextCursor &cursor);
 // Home, End, Up and Down on rows of pieces; false where Qt's own move is right.
 // A run of Up and Down keeps to the x where it started, given in and out (negative: not yet known).
 bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEvent *event, qreal &upDownX);
+// Up or Down alone, as one of a page move's steps; false where Qt's own step is right.
+bool moveByRow(QTextCursor &cursor, const LongLineLayout &layout, bool up, QTextCursor::MoveMode mode, qreal &upDownX);
 // The x a run of Up and Down starting at the cursor keeps to: the cursor's own,
 // which Qt tells in whole pixels, or where the cursor is when that is the same pixel.
 qreal upDownX(const QTextCursor &cursor, const LongLineLayout &layout);

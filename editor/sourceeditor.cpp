@@ -21,6 +21,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <limits>
+
 namespace {
 
 // The editor's line breaks (U+2029) as the clipboard's LF.
@@ -94,6 +96,8 @@ SourceEditor::SourceEditor(QWidget *parent)
     setTabChangesFocus(true);
     shapeWithoutOpenType();
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &SourceEditor::mendScrollRange);
+    // As Qt's: any move of the caret ends a run of page moves.
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { pageTopKept = false; });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this] { scrolledToEnd = verticalScrollBar()->sliderPosition() == verticalScrollBar()->maximum(); });
     // A document of ours from the start, for the layout that knows long lines.
@@ -506,24 +510,8 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         if (cursor.hasSelection() && !PieceKeys::isWordMove(event))
             LinePieces::removeSelectedText(cursor);
         setTextCursor(cursor);
-    } else if (PieceKeys::isPageMove(event)) {
-        // Qt pages by rows but finds the column in the block it lands in, which a
-        // row of pieces does not start: the row is Qt's, the column the one kept.
-        const bool fromPiece = LinePieces::isPiece(cursor.block());
-        if (upDownX < 0)
-            upDownX = PieceKeys::upDownX(cursor, pieceLayout());
-        QPlainTextEdit::keyPressEvent(event);
-        QTextCursor paged = textCursor();
-        // Where Qt could not move, it leaves the caret and any selection as they were.
-        const bool moved = paged.position() != cursor.position();
-        if (moved && (fromPiece || LinePieces::isPiece(paged.block()))) {
-            const Rows::Part row = Rows::partAt(pieceLayout(), paged.position());
-            paged.setPosition(Rows::positionAt(pieceLayout(), row, upDownX),
-                              event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-            setTextCursor(paged);
-            upDownAt = paged.position();
-            upDownMark = paged.verticalMovementX();
-        }
+    } else if (PieceKeys::isPageMove(event) && pagesByKeys(event)) {
+        movePage(event);
     } else {
         PieceKeys::stepOverSeam(cursor, event);
         if (cursor != textCursor())
@@ -535,6 +523,76 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         setTextCursor(caret);
     if (document()->revision() != revision || textCursor().position() != position)
         showCaret();
+}
+
+bool SourceEditor::pagesByKeys(const QKeyEvent *event) const
+{
+    // As in Qt: a selection by page wants the keyboard's selecting, a move either that or editing.
+    const Qt::TextInteractionFlags flags = textInteractionFlags();
+    const bool selects = event->modifiers() & Qt::ShiftModifier;
+    return flags & (selects ? Qt::TextSelectableByKeyboard : Qt::TextSelectableByKeyboard | Qt::TextEditable);
+}
+
+void SourceEditor::movePage(const QKeyEvent *event)
+{
+    // As Qt pages: the view a page on, then the caret a row at a time, keeping its x, until it is
+    // as far down the view as where the run of page moves began. Qt's steps are rows of one
+    // block, which a line of pieces is not, so the steps are taken here, the view is Qt's.
+    using K = QKeySequence;
+    const bool down = event->matches(K::MoveToNextPage) || event->matches(K::SelectNextPage);
+    const QTextCursor::MoveMode mode = event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
+                                                                             : QTextCursor::MoveAnchor;
+    ensureCursorVisible();
+    QTextCursor cursor = textCursor();
+    if (!pageTopKept)
+        pageTop = caretTop(cursor);
+    // With the end in view Qt takes the caret to the last row, with the start in view to the first.
+    qreal until = pageTop;
+    if (down && showsEnd()) {
+        until = std::numeric_limits<qreal>::max();
+    } else {
+        if (!down && verticalScrollBar()->value() == 0)
+            until = std::numeric_limits<qreal>::lowest();
+        // Qt's page of the scroll bar, which moves the view as its page keys do, but not the caret.
+        verticalScrollBar()->triggerAction(down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+        scrolledToEnd = false;
+    }
+    if (upDownX < 0)
+        upDownX = PieceKeys::upDownX(cursor, pieceLayout());
+    for (;;) {
+        const int from = cursor.position();
+        if (!PieceKeys::moveByRow(cursor, pieceLayout(), !down, mode, upDownX))
+            cursor.movePosition(down ? QTextCursor::Down : QTextCursor::Up, mode);
+        // Where a step cannot move, Qt stops: the row's x may take it to the start of the row after.
+        if (cursor.position() == from || (down ? caretTop(cursor) >= until : caretTop(cursor) <= until))
+            break;
+    }
+    setTextCursor(cursor);
+    pageTopKept = true;
+    upDownAt = cursor.position();
+    upDownMark = cursor.verticalMovementX();
+}
+
+qreal SourceEditor::caretTop(const QTextCursor &cursor) const
+{
+    // As Qt measures the caret: the top of its line in its block's layout.
+    const QTextBlock block = cursor.block();
+    const QRectF geometry = blockBoundingGeometry(block).translated(contentOffset());
+    const QTextLine line = block.layout()->lineForTextPosition(cursor.position() - block.position());
+    return geometry.top() + (line.isValid() ? line.y() : 0);
+}
+
+bool SourceEditor::showsEnd() const
+{
+    // As Qt asks before a page down: whether the blocks from the top one on all fit in the view.
+    const qreal bottom = viewport()->height() - contentOffset().y();
+    qreal height = 0;
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        height += blockBoundingRect(block).height();
+        if (height > bottom)
+            return false;
+    }
+    return true;
 }
 
 void SourceEditor::showCaret()

@@ -151,4 +151,13 @@ private:
     qreal upDownX = -1;
     int upDownAt = -1;
     int upDownMark = -1;
+    // Page Up and Page Down, done as Qt does them, but on the rows as the user sees them.
+    bool pagesByKeys(const QKeyEvent *event) const;
+    void movePage(const QKeyEvent *event);
+    qreal caretTop(const QTextCursor &cursor) const;
+    bool showsEnd() const;
+    // The caret's distance from the view's top where a run of page moves began, kept while
+    // the caret is where the last one left it.
+    qreal pageTop = 0;
+    bool pageTopKept = false;
 };
