@@ -21,6 +21,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <utility>
+
 namespace {
 
 // The editor's line breaks (U+2029) as the clipboard's LF.
@@ -81,6 +83,26 @@ void drawColoured(QPainter &painter, const QTextLayout &layout, const QPointF &o
 
 }
 
+// An event or call in which Qt may scroll the caret into view; the view is mended once it is over.
+class SourceEditor::Reveal
+{
+public:
+    explicit Reveal(SourceEditor &editor)
+        : owner(editor)
+    {
+        ++owner.revealing;
+    }
+    ~Reveal()
+    {
+        --owner.revealing;
+        owner.mendRaisedCaret();
+    }
+    Q_DISABLE_COPY_MOVE(Reveal)
+
+private:
+    SourceEditor &owner;
+};
+
 SourceEditor::SourceEditor(QWidget *parent)
     : QPlainTextEdit(parent)
 {
@@ -96,6 +118,7 @@ SourceEditor::SourceEditor(QWidget *parent)
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &SourceEditor::mendScrollRange);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this] { scrolledToEnd = verticalScrollBar()->sliderPosition() == verticalScrollBar()->maximum(); });
+    connect(this, &QPlainTextEdit::updateRequest, this, &SourceEditor::noteScroll);
     // A document of ours from the start, for the layout that knows long lines.
     loadText(QString());
 }
@@ -282,10 +305,17 @@ void SourceEditor::selectCharacter(qsizetype position, int length)
 
 void SourceEditor::revealCaret()
 {
+    const Reveal reveal(*this);
     ensureCursorVisible();
     // The layout tells the size of what it laid out on the way later (see LongLineLayout); until then
     // the scroll bar may stop short of the caret.
-    QMetaObject::invokeMethod(this, [this] { ensureCursorVisible(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const Reveal again(*this);
+            ensureCursorVisible();
+        },
+        Qt::QueuedConnection);
 }
 
 QMimeData *SourceEditor::createMimeDataFromSelection() const
@@ -356,6 +386,8 @@ void SourceEditor::watch(QTextDocument *document)
 
 void SourceEditor::noteCaret()
 {
+    // The view follows the end no longer once the caret is placed elsewhere or the text changes.
+    scrolledToEnd = false;
     // What a change will start from; once the text changed, as it was before.
     if (changedFrom < 0 && editDepth == 0) {
         selectionStart = LinePieces::editStart(textCursor());
@@ -368,6 +400,7 @@ void SourceEditor::noteChange(int from, int removed, int added)
 {
     if (sender() != document())
         return;
+    scrolledToEnd = false;
     if (changedFrom < 0) {
         changedFrom = from;
         changedTo = from + added;
@@ -512,6 +545,8 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         const bool fromPiece = LinePieces::isPiece(cursor.block());
         if (upDownX < 0)
             upDownX = PieceKeys::upDownX(cursor, pieceLayout());
+        // Qt shows the caret before it pages, and pages from there.
+        showCaret();
         QPlainTextEdit::keyPressEvent(event);
         QTextCursor paged = textCursor();
         // Where Qt could not move, it leaves the caret and any selection as they were.
@@ -537,8 +572,67 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         showCaret();
 }
 
+bool SourceEditor::event(QEvent *event)
+{
+    const Reveal reveal(*this);
+    return QPlainTextEdit::event(event);
+}
+
+bool SourceEditor::viewportEvent(QEvent *event)
+{
+    // The wheel scrolls the view, never to the caret.
+    if (event->type() == QEvent::Wheel)
+        return QPlainTextEdit::viewportEvent(event);
+    const Reveal reveal(*this);
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+void SourceEditor::doSetTextCursor(const QTextCursor &cursor)
+{
+    const Reveal reveal(*this);
+    QPlainTextEdit::doSetTextCursor(cursor);
+}
+
+qreal SourceEditor::caretRowBottom() const
+{
+    // As Qt measures the caret's row to scroll it into view, in the viewport.
+    const QTextCursor caret = textCursor();
+    const QTextBlock block = caret.block();
+    const QRectF geometry = blockBoundingGeometry(block).translated(contentOffset());
+    const QTextLine row = block.layout()->lineForTextPosition(caret.positionInBlock());
+    return row.isValid() ? geometry.top() + row.naturalTextRect().bottom() : geometry.bottom();
+}
+
+void SourceEditor::noteScroll(const QRect &, int dy)
+{
+    // Qt tells of its own scrolling once it is done, dy pixels up, where the caret's row was before.
+    if (revealing > 0 && dy < 0 && caretRowBottom() - dy >= viewport()->height())
+        raisedTo = verticalScrollBar()->value();
+}
+
+void SourceEditor::mendRaisedCaret()
+{
+    QScrollBar &bar = *verticalScrollBar();
+    const int raised = std::exchange(raisedTo, -1);
+    if (raised < 0 || raised != bar.value())
+        return;
+    const QTextBlock first = document()->firstBlock();
+    const qreal margin = document()->documentMargin();
+    for (QTextBlock top = firstVisibleBlock(); top != first && LinePieces::lineStart(top) == first; top = firstVisibleBlock()) {
+        const int row = bar.value() - top.firstLineNumber();
+        if (bar.value() >= bar.maximum() || row < 0 || row >= top.layout()->lineCount())
+            return;
+        const qreal rowTop = blockBoundingGeometry(top).translated(contentOffset()).top()
+            + top.layout()->lineAt(row).naturalTextRect().top();
+        if (caretRowBottom() - rowTop + margin <= viewport()->height())
+            return;
+        bar.setValue(bar.value() + 1);
+    }
+}
+
 void SourceEditor::showCaret()
 {
+    const Reveal reveal(*this);
     ensureCursorVisible();
     // Qt scrolls no further than the scroll bar's end, which may be from before
     // the rows around the caret were laid out.
