@@ -605,15 +605,15 @@ qreal SourceEditor::caretRowBottom() const
 
 void SourceEditor::noteScroll(const QRect &, int dy)
 {
-    // Qt tells of its own scrolling once it is done, dy pixels up, where the caret's row was before.
+    // Qt tells of a scroll once the view has moved by dy: the caret's row was dy lower before.
     if (revealing > 0 && dy < 0 && caretRowBottom() - dy >= viewport()->height())
         raisedTo = verticalScrollBar()->value();
 }
 
 void SourceEditor::mendRaisedCaret()
 {
-    QScrollBar &bar = *verticalScrollBar();
     const int raised = std::exchange(raisedTo, -1);
+    QScrollBar &bar = *verticalScrollBar();
     if (raised < 0 || raised != bar.value())
         return;
     const QTextBlock first = document()->firstBlock();

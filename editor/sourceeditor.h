@@ -100,11 +100,10 @@ private:
     // Scrolls the caret into view, also where the rows it needs were laid out just now.
     void showCaret();
     bool mendingRange = false;
-    // Qt scrolls a caret below the view up to the view's bottom, keeping the document's top
-    // margin clear of it where the top row is in the first block only; a plain editor's first
-    // block is the whole first line, of which ours is only the first piece. Where Qt scrolled so
-    // (seen while the editor handles an event or sets the caret, not where the user scrolls),
-    // the view goes on as far as the plain editor's once Qt is done.
+    // Scrolling a caret below the view up into it, Qt counts the document's top margin only where
+    // the new top row is in the first block, which in a plain editor is the whole first line and
+    // here only its first piece. Qt's scroll is noted while the editor handles an event or sets
+    // the caret (not where the user scrolls), and the view goes on as a plain editor's once Qt is done.
     class Reveal;
     int revealing = 0;
     int raisedTo = -1;
