@@ -239,6 +239,7 @@ void SourceEditor::appendAsLastLine(const QString &line)
     endEdit();
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);
+    showCaret();
 }
 
 void SourceEditor::insertAsPaste(const QString &text)
