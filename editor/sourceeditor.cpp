@@ -573,16 +573,28 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         showCaret();
 }
 
+namespace {
+
+// Whether Qt may scroll to the caret as it handles the event: the wheel scrolls the view alone,
+// and a new size keeps the top row.
+bool mayShowCaret(const QEvent *event)
+{
+    return event->type() != QEvent::Wheel && event->type() != QEvent::Resize;
+}
+
+}
+
 bool SourceEditor::event(QEvent *event)
 {
+    if (!mayShowCaret(event))
+        return QPlainTextEdit::event(event);
     const Reveal reveal(*this);
     return QPlainTextEdit::event(event);
 }
 
 bool SourceEditor::viewportEvent(QEvent *event)
 {
-    // The wheel scrolls the view, never to the caret.
-    if (event->type() == QEvent::Wheel)
+    if (!mayShowCaret(event))
         return QPlainTextEdit::viewportEvent(event);
     const Reveal reveal(*this);
     return QPlainTextEdit::viewportEvent(event);
