@@ -22,6 +22,7 @@
 #include <QTextLayout>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -83,6 +84,26 @@ void drawColoured(QPainter &painter, const QTextLayout &layout, const QPointF &o
 
 }
 
+// An event or call in which Qt may scroll the caret into view; the view is mended once it is over.
+class SourceEditor::Reveal
+{
+public:
+    explicit Reveal(SourceEditor &editor)
+        : owner(editor)
+    {
+        ++owner.revealing;
+    }
+    ~Reveal()
+    {
+        --owner.revealing;
+        owner.mendRaisedCaret();
+    }
+    Q_DISABLE_COPY_MOVE(Reveal)
+
+private:
+    SourceEditor &owner;
+};
+
 SourceEditor::SourceEditor(QWidget *parent)
     : QPlainTextEdit(parent)
 {
@@ -100,6 +121,7 @@ SourceEditor::SourceEditor(QWidget *parent)
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { pageTopKept = false; });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this] { scrolledToEnd = verticalScrollBar()->sliderPosition() == verticalScrollBar()->maximum(); });
+    connect(this, &QPlainTextEdit::updateRequest, this, &SourceEditor::noteScroll);
     // A document of ours from the start, for the layout that knows long lines.
     loadText(QString());
 }
@@ -220,6 +242,7 @@ void SourceEditor::appendAsLastLine(const QString &line)
     endEdit();
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);
+    showCaret();
 }
 
 void SourceEditor::insertAsPaste(const QString &text)
@@ -286,10 +309,17 @@ void SourceEditor::selectCharacter(qsizetype position, int length)
 
 void SourceEditor::revealCaret()
 {
+    const Reveal reveal(*this);
     ensureCursorVisible();
     // The layout tells the size of what it laid out on the way later (see LongLineLayout); until then
     // the scroll bar may stop short of the caret.
-    QMetaObject::invokeMethod(this, [this] { ensureCursorVisible(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const Reveal again(*this);
+            ensureCursorVisible();
+        },
+        Qt::QueuedConnection);
 }
 
 QMimeData *SourceEditor::createMimeDataFromSelection() const
@@ -360,6 +390,8 @@ void SourceEditor::watch(QTextDocument *document)
 
 void SourceEditor::noteCaret()
 {
+    // The view follows the end no longer once the caret is placed elsewhere or the text changes.
+    scrolledToEnd = false;
     // What a change will start from; once the text changed, as it was before.
     if (changedFrom < 0 && editDepth == 0) {
         selectionStart = LinePieces::editStart(textCursor());
@@ -372,6 +404,7 @@ void SourceEditor::noteChange(int from, int removed, int added)
 {
     if (sender() != document())
         return;
+    scrolledToEnd = false;
     if (changedFrom < 0) {
         changedFrom = from;
         changedTo = from + added;
@@ -542,7 +575,8 @@ void SourceEditor::movePage(const QKeyEvent *event)
     const bool down = event->matches(K::MoveToNextPage) || event->matches(K::SelectNextPage);
     const QTextCursor::MoveMode mode = event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
                                                                              : QTextCursor::MoveAnchor;
-    ensureCursorVisible();
+    // Qt shows the caret before it pages, and pages from there.
+    showCaret();
     QTextCursor cursor = textCursor();
     if (!pageTopKept)
         pageTop = caretTop(cursor);
@@ -595,8 +629,79 @@ bool SourceEditor::showsEnd() const
     return true;
 }
 
+namespace {
+
+// Whether Qt may scroll to the caret as it handles the event: the wheel scrolls the view alone,
+// and a new size keeps the top row.
+bool mayShowCaret(const QEvent *event)
+{
+    return event->type() != QEvent::Wheel && event->type() != QEvent::Resize;
+}
+
+}
+
+bool SourceEditor::event(QEvent *event)
+{
+    if (!mayShowCaret(event))
+        return QPlainTextEdit::event(event);
+    const Reveal reveal(*this);
+    return QPlainTextEdit::event(event);
+}
+
+bool SourceEditor::viewportEvent(QEvent *event)
+{
+    if (!mayShowCaret(event))
+        return QPlainTextEdit::viewportEvent(event);
+    const Reveal reveal(*this);
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+void SourceEditor::doSetTextCursor(const QTextCursor &cursor)
+{
+    const Reveal reveal(*this);
+    QPlainTextEdit::doSetTextCursor(cursor);
+}
+
+qreal SourceEditor::caretRowBottom() const
+{
+    // As Qt measures the caret's row to scroll it into view, in the viewport.
+    const QTextCursor caret = textCursor();
+    const QTextBlock block = caret.block();
+    const QRectF geometry = blockBoundingGeometry(block).translated(contentOffset());
+    const QTextLine row = block.layout()->lineForTextPosition(caret.positionInBlock());
+    return row.isValid() ? geometry.top() + row.naturalTextRect().bottom() : geometry.bottom();
+}
+
+void SourceEditor::noteScroll(const QRect &, int dy)
+{
+    // Qt tells of a scroll once the view has moved by dy: the caret's row was dy lower before.
+    if (revealing > 0 && dy < 0 && caretRowBottom() - dy >= viewport()->height())
+        raisedTo = verticalScrollBar()->value();
+}
+
+void SourceEditor::mendRaisedCaret()
+{
+    const int raised = std::exchange(raisedTo, -1);
+    QScrollBar &bar = *verticalScrollBar();
+    if (raised < 0 || raised != bar.value())
+        return;
+    const QTextBlock first = document()->firstBlock();
+    const qreal margin = document()->documentMargin();
+    for (QTextBlock top = firstVisibleBlock(); top != first && LinePieces::lineStart(top) == first; top = firstVisibleBlock()) {
+        const int row = bar.value() - top.firstLineNumber();
+        if (bar.value() >= bar.maximum() || row < 0 || row >= top.layout()->lineCount())
+            return;
+        const qreal rowTop = blockBoundingGeometry(top).translated(contentOffset()).top()
+            + top.layout()->lineAt(row).naturalTextRect().top();
+        if (caretRowBottom() - rowTop + margin <= viewport()->height())
+            return;
+        bar.setValue(bar.value() + 1);
+    }
+}
+
 void SourceEditor::showCaret()
 {
+    const Reveal reveal(*this);
     ensureCursorVisible();
     // Qt scrolls no further than the scroll bar's end, which may be from before
     // the rows around the caret were laid out.

@@ -74,6 +74,10 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void doSetTextCursor(const QTextCursor &cursor) override;
+
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -96,6 +100,16 @@ private:
     // Scrolls the caret into view, also where the rows it needs were laid out just now.
     void showCaret();
     bool mendingRange = false;
+    // Scrolling a caret below the view up into it, Qt counts the document's top margin only where
+    // the new top row is in the first block, which in a plain editor is the whole first line and
+    // here only its first piece. Qt's scroll is noted while the editor handles an event or sets
+    // the caret (not where the user scrolls), and the view goes on as a plain editor's once Qt is done.
+    class Reveal;
+    int revealing = 0;
+    int raisedTo = -1;
+    void noteScroll(const QRect &rect, int dy);
+    void mendRaisedCaret();
+    qreal caretRowBottom() const;
     // Whether the user scrolled to the end, where the view stays while the rows
     // of the end are laid out and found fewer or more than guessed.
     bool scrolledToEnd = false;

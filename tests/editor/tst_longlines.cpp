@@ -518,6 +518,20 @@ void LongLinesTest::run(QPlainTextEdit *target, const QStringList &steps, const 
             QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
         } else if (verb == u"type") {
             typeText(target, rest);
+        } else if (verb == u"view") {
+            // The view so many rows high and a few pixels more, where the document's top margin
+            // decides how far the view goes to show a row at its bottom.
+            const qreal row = QFontMetricsF(document()->defaultFont()).lineSpacing();
+            const int height = qRound(rest.section(u' ', 0, 0).toInt() * row) + rest.section(u' ', 1, 1).toInt();
+            QWidget *window = qobject_cast<SourceEditor *>(target) ? static_cast<QWidget *>(form.get()) : target;
+            window->resize(window->width(), window->height() + height - target->viewport()->height());
+            QCoreApplication::processEvents();
+            QCOMPARE(target->viewport()->height(), height);
+        } else if (verb == u"wheel") {
+            const QPointF at = target->viewport()->rect().center();
+            QWheelEvent wheel(at, target->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * rest.toInt()), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(target->viewport(), &wheel);
         } else if (verb == u"clip") {
             if (rest.startsWith(u"line:"))
                 QGuiApplication::clipboard()->setText(lineOf(rest.mid(5).toInt()) + u"\n"_s + lineOf(rest.mid(5).toInt() / 2));
@@ -774,6 +788,22 @@ void LongLinesTest::likePlainEditor_data()
         << longLine << QStringList{u"dclickdrag 5 60"_s};
     QTest::newRow("a drop on a row of two pieces")
         << longLine << QStringList{u"drop s1-3"_s};
+    // Qt scrolls a row at the bottom into view clear of the top margin where the top row is in the first line.
+    QTest::newRow("Ctrl+End in a long line, the view a little over whole rows")
+        << longLine << QStringList{u"view 20 2"_s, u"key Ctrl+End"_s};
+    QTest::newRow("the caret placed at a long line's end, the view a little over whole rows")
+        << longLine << QStringList{u"view 20 2"_s, u"caret end"_s};
+    QTest::newRow("a line break inserted at a long line's last seam, the view a little over whole rows")
+        << longLine << QStringList{u"view 20 2"_s, u"caret s9"_s, u"insert \n<br>\n"_s};
+    QTest::newRow("a paste of a long line and a short one, the view a little over whole rows")
+        << QString() << QStringList{u"view 20 2"_s, u"clip "_s + lineOf(9000) + u"\n<br>"_s, u"key Ctrl+V"_s};
+    QTest::newRow("Page Down far into a long line after the wheel, the view a little over whole rows")
+        << longLine << QStringList{u"view 20 2"_s, u"caret s5"_s, u"wheel -1"_s, u"key PgDown"_s};
+    QTest::newRow("Page Up far into a long line after the wheel, the view a little over whole rows")
+        << longLine << QStringList{u"view 20 2"_s, u"caret s5"_s, u"wheel -1"_s, u"key PgUp"_s};
+    // The view stays at the end the user scrolled to only until the text changes.
+    QTest::newRow("an insertion into an empty text after the wheel")
+        << QString() << QStringList{u"view 12 6"_s, u"wheel 3"_s, u"insert "_s + lineOf(3000)};
 }
 
 void LongLinesTest::likePlainEditor()
