@@ -1,5 +1,6 @@
 #include "longlinelayout.h"
 
+#include "lineitems.h"
 #include "linepieces.h"
 
 #include <QFontMetricsF>
@@ -175,9 +176,84 @@ void LongLineLayout::layOut(const QTextBlock &block)
             y += qCeil(line.leading());
     }
     layout->endLayout();
+    fitHeights(block);
+    // The rows it shares with its neighbours may have changed.
+    for (QTextBlock each : {block.previous(), block.next()}) {
+        if (each.isValid() && LinePieces::isPiece(each))
+            each.setUserState(-1);
+    }
     settleRows(block);
     // Also where the block no longer goes on from it: the block before takes its last row back.
     settleRows(block.previous());
+}
+
+bool LongLineLayout::fitHeights(QTextBlock block) const
+{
+    const bool wasFitted = block.userState() > 0 && block.userState() % 2 == 1;
+    block.setUserState(2 * changes);
+    QTextLayout *layout = block.layout();
+    const qreal margin = document()->documentMargin();
+    const auto onRowBefore = [margin](const QTextBlock &piece) {
+        return laidOut(piece) && piece.layout()->lineAt(0).x() > margin + 0.01;
+    };
+    // The rows it shares with the pieces before and after it.
+    const bool sharesRow = LinePieces::continuesLine(block) && laidOut(block.previous()) && onRowBefore(block);
+    const int before = sharesRow ? int(rowUpTo(block).size()) : 0;
+    int after = 0;
+    for (QTextBlock next = block; LinePieces::continuedByNext(next) && onRowBefore(next.next());) {
+        next = next.next();
+        after += next.layout()->lineAt(0).textLength();
+        if (next.layout()->lineCount() > 1)
+            break;
+    }
+    const int length = block.length() - 1;
+    const LineItems items(block, -before, length + after, document()->defaultFont(), document()->defaultTextOption(), wasFitted);
+    if (items.plain())
+        return false;
+    block.setUserState(2 * changes + 1);
+    bool changed = false;
+    qreal y = 0;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        QTextLine line = layout->lineAt(i);
+        const bool last = i + 1 == layout->lineCount();
+        const int from = i == 0 ? -before : line.textStart();
+        const int to = last && after > 0 ? length + after : LineItems::heldEnd(layout, i);
+        const qreal height = line.height();
+        items.fit(layout, i, from, to);
+        changed |= line.height() != height;
+        line.setPosition(QPointF(line.x(), y));
+        y += line.height();
+        if (line.leading() < 0)
+            y += qCeil(line.leading());
+    }
+    return changed;
+}
+
+void LongLineLayout::refit(const QTextBlock &block) const
+{
+    if (!LinePieces::isPiece(block) || !laidOut(block) || (block.userState() > 0 && block.userState() / 2 == changes))
+        return;
+    if (fitHeights(block)) {
+        tellSizeLater();
+        emit const_cast<LongLineLayout *>(this)->updateBlock(block);
+    }
+}
+
+void LongLineLayout::tellSizeLater() const
+{
+    // Told later: whoever asked may be in the middle of sizing the editor.
+    // Even at the same row count: the editor sizes its scroll bar from the lines laid out.
+    auto *self = const_cast<LongLineLayout *>(this);
+    if (self->sizeChangeDue)
+        return;
+    self->sizeChangeDue = true;
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+            self->sizeChangeDue = false;
+            emit self->documentSizeChanged(self->documentSize());
+        },
+        Qt::QueuedConnection);
 }
 
 void LongLineLayout::layOutUpTo(const QTextBlock &block) const
@@ -196,18 +272,7 @@ void LongLineLayout::layOutUpTo(const QTextBlock &block) const
             break;
     }
     self->forgetMoved(block.next());
-    // Told later: whoever asked may be in the middle of sizing the editor.
-    // Even at the same row count: the editor sizes its scroll bar from the lines laid out.
-    if (!self->sizeChangeDue) {
-        self->sizeChangeDue = true;
-        QMetaObject::invokeMethod(
-            self,
-            [self] {
-                self->sizeChangeDue = false;
-                emit self->documentSizeChanged(self->documentSize());
-            },
-            Qt::QueuedConnection);
-    }
+    tellSizeLater();
 }
 
 void LongLineLayout::holdSize(bool hold)
@@ -230,6 +295,7 @@ void LongLineLayout::layOutNow(const QTextBlock &block) const
     // The next piece decides whether this one's last row is its own.
     if (LinePieces::continuedByNext(block))
         layOutUpTo(block.next());
+    refit(block);
 }
 
 QRectF LongLineLayout::blockBoundingRect(const QTextBlock &block) const
@@ -279,6 +345,7 @@ void LongLineLayout::forgetMoved(const QTextBlock &block)
 
 void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
+    ++changes;
     QTextDocument *doc = document();
     const QTextBlock first = doc->findBlock(from);
     QTextBlock last = doc->findBlock(from + charsAdded);

@@ -52,6 +52,12 @@ protected:
 
 private:
     void layOut(const QTextBlock &block);
+    // Gives the piece's rows the heights of one layout of the line (see LineItems),
+    // where they may differ; whether any changed.
+    bool fitHeights(QTextBlock block) const;
+    // Fits the piece's heights again where an edit or a neighbour's layout may have changed them.
+    void refit(const QTextBlock &block) const;
+    void tellSizeLater() const;
     void settleRows(QTextBlock block) const;
     void forget(QTextBlock from, const QTextBlock &lastChanged);
     void forgetMoved(const QTextBlock &block);
@@ -84,4 +90,7 @@ private:
     // Whether a change ever touched a piece: until then there are no rows to count.
     bool holdsPieces = false;
     const QPlainTextEdit *view = nullptr;
+    // Each change of the text may move a line's items: a piece whose block's user state
+    // (2 * changes + whether its rows took the items' heights) is older is fitted again when used.
+    int changes = 1;
 };

@@ -780,6 +780,13 @@ void LongLinesTest::likePlainEditor_data()
         << longLine << QStringList{u"select s1-30 s1+30"_s, u"click s1-3"_s};
     QTest::newRow("double click on a word that goes on past a seam")
         << digits << QStringList{u"dclick 30"_s};
+    // A character from a taller fallback font makes the rows of its script item taller, an
+    // item going on over several pieces: its last, from where the one before ended, and the
+    // one after a tab, which starts items anew.
+    QTest::newRow("an emoji at the end of a long line, in its last script item")
+        << base64 + u"\U0001F600"_s << QStringList{u"caret end"_s};
+    QTest::newRow("an emoji in a script item that starts after a tab")
+        << base64 + u'\t' + base64.left(3500) + u"\U0001F600"_s + base64.left(300) << QStringList{u"caret end"_s};
     QTest::newRow("a click below the text, on a last row of two pieces")
         << lineOf(4500) << QStringList{u"select s3+5 end"_s, u"key Delete"_s, u"caret 0"_s, u"click s3+2 below"_s};
     QTest::newRow("a drag after a double click, on a short line")
