@@ -2,13 +2,10 @@
 
 #include "linepieces.h"
 
-#include <QHash>
-#include <QRawFont>
 #include <QTextLayout>
 
 #include <QtGui/private/qtextengine_p.h>
 
-#include <vector>
 
 namespace {
 
@@ -28,29 +25,6 @@ bool setsScript(char32_t c)
     const QChar::Category category = QChar::category(c);
     return QChar::script(c) > QChar::Script_Common && category != QChar::Mark_NonSpacing
         && category != QChar::Mark_SpacingCombining && category != QChar::Mark_Enclosing;
-}
-
-// Whether the font's own face has the character (Qt's fallback fonts have the others).
-bool inFont(const QFont &font, char32_t c)
-{
-    if (c < 0x80)
-        return true;
-    // Asked of every character near a piece laid out: known once per font.
-    enum Known : quint8 { Unknown, Has, HasNot };
-    struct Face
-    {
-        QRawFont raw;
-        std::vector<Known> plane = std::vector<Known>(0x10000, Unknown);
-        QHash<char32_t, Known> astral;
-    };
-    static QHash<QString, Face> faces;
-    Face &face = faces[font.key()];
-    if (!face.raw.isValid())
-        face.raw = QRawFont::fromFont(font);
-    Known &known = c < 0x10000 ? face.plane[c] : face.astral[c];
-    if (known == Unknown)
-        known = face.raw.supportsCharacter(c) ? Has : HasNot;
-    return known == Has;
 }
 
 // The line's characters read back from a place in one of its pieces.
@@ -176,19 +150,42 @@ QString scriptBefore(const QTextBlock &piece, int at)
 
 }
 
-LineItems::LineItems(const QTextBlock &piece, int from, int to, const QFont &font, const QTextOption &option, bool always)
+void FontFace::use(const QFont &font)
+{
+    const QString wanted = font.key();
+    if (wanted == key)
+        return;
+    key = wanted;
+    raw = QRawFont::fromFont(font);
+    plane.assign(0x10000, Unknown);
+    astral.clear();
+}
+
+bool FontFace::has(char32_t c)
+{
+    if (c < 0x80)
+        return true;
+    Known &known = c < 0x10000 ? plane[c] : astral[c];
+    if (known == Unknown)
+        known = raw.supportsCharacter(c) ? Has : HasNot;
+    return known == Has;
+}
+
+LineItems::LineItems(const QTextBlock &piece, int from, int to, const QFont &font, const QTextOption &option,
+                     FontFace &face, bool always)
 {
     // Only items within reach of the rows can be on them.
     int near = from - longestItem + 1;
     const QString around = lineText(piece, near, to + longestItem - 1);
     bool plain = !always;
+    face.use(font);
     for (qsizetype i = 0; i < around.size() && plain; ++i) {
         char32_t c = around.at(i).unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < around.size() && around.at(i + 1).isLowSurrogate()) {
             c = QChar::surrogateToUcs4(around.at(i), around.at(i + 1));
             ++i;
         }
-        plain = separateItem(c) || inFont(font, c);
+        plain = separateItem(c) || face.has(c);
     }
     if (plain)
         return;

@@ -1,11 +1,31 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QRawFont>
 #include <QTextBlock>
+
+#include <vector>
 
 class QFont;
 class QTextLayout;
 class QTextOption;
+
+// Which characters a font's own face has (Qt's fallback fonts have the others),
+// asked of every character near a piece laid out.
+class FontFace
+{
+public:
+    void use(const QFont &font);
+    bool has(char32_t c);
+
+private:
+    enum Known : quint8 { Unknown, Has, HasNot };
+    QString key;
+    QRawFont raw;
+    std::vector<Known> plane;
+    QHash<char32_t, Known> astral;
+};
 
 // The script items one layout of a whole long line has around one of its pieces.
 // Qt cuts a line into items (runs of one script, at most 4096 characters long,
@@ -20,7 +40,8 @@ public:
     // The items over the text from `from` to `to`, counted from the piece's start
     // (before it in the pieces before, past its end in the pieces after); unless
     // `always`, none where the text around comes from the font itself (see plain()).
-    LineItems(const QTextBlock &piece, int from, int to, const QFont &font, const QTextOption &option, bool always);
+    LineItems(const QTextBlock &piece, int from, int to, const QFont &font, const QTextOption &option, FontFace &face,
+              bool always);
 
     // Whether every character there comes from the font itself: the heights of
     // any layout of the pieces are then those of one layout of the line.

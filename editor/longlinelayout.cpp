@@ -1,6 +1,5 @@
 #include "longlinelayout.h"
 
-#include "lineitems.h"
 #include "linepieces.h"
 
 #include <QFontMetricsF>
@@ -207,7 +206,8 @@ bool LongLineLayout::fitHeights(QTextBlock block) const
             break;
     }
     const int length = block.length() - 1;
-    const LineItems items(block, -before, length + after, document()->defaultFont(), document()->defaultTextOption(), wasFitted);
+    const LineItems items(block, -before, length + after, document()->defaultFont(), document()->defaultTextOption(),
+                          face, wasFitted);
     if (items.plain())
         return false;
     block.setUserState(2 * changes + 1);

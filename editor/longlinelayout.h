@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lineitems.h"
+
 #include <QPlainTextDocumentLayout>
 
 class QPlainTextEdit;
@@ -93,4 +95,5 @@ private:
     // Each change of the text may move a line's items: a piece whose block's user state
     // (2 * changes + whether its rows took the items' heights) is older is fitted again when used.
     int changes = 1;
+    mutable FontFace face;
 };
