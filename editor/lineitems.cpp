@@ -110,28 +110,38 @@ int itemStart(const QTextBlock &piece, int at)
     Backward back(piece, at);
     if (here == QChar::LineSeparator) {
         // A run of them is one item.
-        while (!back.atStart() && back.previous() == QChar::LineSeparator) {
+        while (!back.atStart()) {
+            const int after = back.position();
+            if (back.previous() != QChar::LineSeparator)
+                return after;
         }
-        return back.atStart() ? back.position() : back.position() + 1;
+        return back.position();
     }
     if (separateItem(here))
         return at;
-    int runStart = setsScript(here) ? at : -1;
+    // Positions before the piece are below 0.
+    bool inRun = setsScript(here);
+    int runStart = at;
     char32_t runScript = QChar::script(here);
-    int start = -1;
-    while (start < 0 && !back.atStart()) {
+    bool found = false;
+    int start = at;
+    while (!found && !back.atStart()) {
         const int after = back.position();
         const char32_t c = back.previous();
         if (separateItem(c)) {
             start = after;
+            found = true;
         } else if (setsScript(c)) {
-            if (runStart >= 0 && QChar::script(c) != runScript)
+            if (inRun && QChar::script(c) != runScript) {
                 start = runStart;
+                found = true;
+            }
+            inRun = true;
             runStart = back.position();
             runScript = QChar::script(c);
         }
     }
-    if (start < 0)
+    if (!found)
         start = back.position();
     return start + (at - start) / longestItem * longestItem;
 }
@@ -231,6 +241,8 @@ void LineItems::fit(QTextLayout *layout, int line, int from, int to) const
     qreal ascent = 0;
     qreal descent = 0;
     qreal top = 0;
+    // A row of spaces only has what it holds counted all the same.
+    to = qMax(to, from + 1);
     for (const Item &item : items) {
         if (item.to <= from || item.from >= to)
             continue;

@@ -360,11 +360,18 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     }
     // Plain lines, and changes of the block count, go through the plain layout
     // first: it lays out no block then, it only keeps its count.
+    // Qt tells of a new size only where the rows change in number; where a line's rows only
+    // grow taller or shorter (a character from a taller fallback font), so does the view's range.
+    const bool laidOutBefore = inOneBlock && !pieces && laidOut(first);
+    const qreal heightBefore = laidOutBefore ? QPlainTextDocumentLayout::blockBoundingRect(first).height() : 0;
     if (!pieces || !inOneBlock)
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
     blockCount = doc->blockCount();
-    if (!pieces)
+    if (!pieces) {
+        if (laidOutBefore && laidOut(first) && QPlainTextDocumentLayout::blockBoundingRect(first).height() != heightBefore)
+            emit documentSizeChanged(documentSize());
         return;
+    }
     holdsPieces = true;
 
     // A few pieces are laid out now, as a line is; what a large change touched

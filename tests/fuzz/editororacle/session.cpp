@@ -74,17 +74,6 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Qt counts a plain editor's scroll range anew only when its rows change in number, not in
-// height (a character from a taller fallback font typed into a line makes the rows of its
-// script item taller): its range is then that of the shorter rows until the next count. The
-// editor counts it whenever its rows change; the oracle is made to count too, as after a resize.
-void recountScrollRange(QPlainTextEdit &plain)
-{
-    QAbstractTextDocumentLayout *layout = plain.document()->documentLayout();
-    emit layout->documentSizeChanged(layout->documentSize());
-    settle();
-}
-
 // An insertion at the caret as one undo step of its own. Qt's own insertion lets
 // the typing right after it join its step, so that one Ctrl+Z takes back both; the
 // editor knowingly keeps the window's insertion (and a paste) a step apart, since
@@ -233,6 +222,13 @@ Session::Session(const Case &setup)
     plain->document()->setDefaultTextOption(editor->document()->defaultTextOption());
     plain->document()->setDocumentMargin(editor->document()->documentMargin());
     plain->setPlainText(TextSpec::make(setup.text));
+    // Qt counts a plain editor's scroll range anew only when its rows change in number, not
+    // in height (a character from a taller fallback font typed into a line makes the rows of
+    // its script item taller), and keeps the view within the range of the shorter rows until
+    // the next count. The editor counts it whenever its rows change; so does the oracle.
+    QAbstractTextDocumentLayout *plainLayout = plain->document()->documentLayout();
+    QObject::connect(plainLayout, &QAbstractTextDocumentLayout::update, plain.get(),
+                     [plainLayout] { emit plainLayout->documentSizeChanged(plainLayout->documentSize()); });
 
     // In the program the window's menus are merged into the frame's menu bar, where their
     // shortcuts work; the window alone keeps them in a hidden bar. Its edit commands are
@@ -250,7 +246,6 @@ Session::Session(const Case &setup)
     settle();
     plain->resize(editor->size());
     settle();
-    recountScrollRange(*plain);
 }
 
 Session::~Session() = default;
@@ -287,7 +282,6 @@ QString Session::step(const Operation &operation, bool full)
         settle();
         plain->resize(editor()->size());
         settle();
-        recountScrollRange(*plain);
         return compare(true);
     default:
         break;
@@ -312,7 +306,6 @@ QString Session::step(const Operation &operation, bool full)
     }
     apply(plain.get(), operation, false);
     settle();
-    recountScrollRange(*plain);
     if (operation.type == Operation::Type::TripleClick) {
         // Qt shows the end of a line a third click selects; the editor knowingly keeps
         // the view where the user clicked, which in a long line is far from its end.
