@@ -49,19 +49,21 @@ public:
     }
     // The position, counted from the first piece's start.
     int position() const { return offset + before; }
-    bool atStart() const { return offset == 0 && !LinePieces::continuesLine(block); }
-    char32_t previous()
+    // Reads the character before the position and moves before it; false at the line's start.
+    bool previous(char32_t &c)
     {
         while (offset == 0) {
+            if (!LinePieces::continuesLine(block))
+                return false;
             block = block.previous();
             text = block.text();
             offset = int(text.size());
             before -= offset;
         }
-        char32_t c = text.at(--offset).unicode();
+        c = text.at(--offset).unicode();
         if (QChar::isLowSurrogate(c) && offset > 0 && text.at(offset - 1).isHighSurrogate())
             c = QChar::surrogateToUcs4(text.at(--offset), QChar(c));
-        return c;
+        return true;
     }
 
 private:
@@ -108,50 +110,42 @@ int itemStart(const QTextBlock &piece, int at)
 {
     const char32_t here = characterAt(piece, at);
     Backward back(piece, at);
+    char32_t c = 0;
     if (here == QChar::LineSeparator) {
         // A run of them is one item.
-        while (!back.atStart()) {
-            const int after = back.position();
-            if (back.previous() != QChar::LineSeparator)
+        for (int after = at; back.previous(c); after = back.position()) {
+            if (c != QChar::LineSeparator)
                 return after;
         }
         return back.position();
     }
     if (separateItem(here))
         return at;
-    // Positions before the piece are below 0.
+    // From where an item must start, Qt starts one every longestItem characters.
+    const auto itemFrom = [at](int start) { return start + (at - start) / longestItem * longestItem; };
     bool inRun = setsScript(here);
     int runStart = at;
     char32_t runScript = QChar::script(here);
-    bool found = false;
-    int start = at;
-    while (!found && !back.atStart()) {
-        const int after = back.position();
-        const char32_t c = back.previous();
-        if (separateItem(c)) {
-            start = after;
-            found = true;
-        } else if (setsScript(c)) {
-            if (inRun && QChar::script(c) != runScript) {
-                start = runStart;
-                found = true;
-            }
-            inRun = true;
-            runStart = back.position();
-            runScript = QChar::script(c);
-        }
+    for (int after = at; back.previous(c); after = back.position()) {
+        if (separateItem(c))
+            return itemFrom(after);
+        if (!setsScript(c))
+            continue;
+        if (inRun && QChar::script(c) != runScript)
+            return itemFrom(runStart);
+        inRun = true;
+        runStart = back.position();
+        runScript = QChar::script(c);
     }
-    if (!found)
-        start = back.position();
-    return start + (at - start) / longestItem * longestItem;
+    return itemFrom(back.position());
 }
 
 // The character whose script the text from `at` takes in one layout of the line, if any before it.
 QString scriptBefore(const QTextBlock &piece, int at)
 {
     Backward back(piece, at);
-    while (!back.atStart()) {
-        const char32_t c = back.previous();
+    char32_t c = 0;
+    while (back.previous(c)) {
         if (setsScript(c))
             return QString::fromUcs4(&c, 1);
     }
