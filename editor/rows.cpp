@@ -84,6 +84,9 @@ int end(const LongLineLayout &layout, Part part)
     const bool wraps = part.line < lastLine(layout, part.block) || LinePieces::continuedByNext(part.block);
     if (wraps && end > line.textStart() && part.block.text().at(end - 1).isSpace())
         --end;
+    // A row that ends at a seam ends where the row below starts, and the caret is shown there.
+    else if (part.line == lastLine(layout, part.block) && LinePieces::continuedByNext(part.block))
+        return part.block.next().position();
     return part.block.position() + end;
 }
 
