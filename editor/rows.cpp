@@ -115,6 +115,14 @@ int positionAt(const LongLineLayout &layout, Part part, qreal x)
     return part.block.position() + at;
 }
 
+int shownAt(const LongLineLayout &layout, int position)
+{
+    const QTextBlock block = layout.document()->findBlock(position);
+    if (position != block.position() + block.length() - 1 || !LinePieces::continuedByNext(block) || layout.leavesLastRow(block))
+        return position;
+    return block.next().position();
+}
+
 qreal xOf(const LongLineLayout &layout, int position)
 {
     const Part part = partAt(layout, position);

@@ -552,7 +552,8 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         QPlainTextEdit::keyPressEvent(event);
     }
     endEdit();
-    if (QTextCursor caret = textCursor(); PieceKeys::dropSeamSelection(caret))
+    // Qt's own moves leave the caret at a seam where the row ends, too.
+    if (QTextCursor caret = textCursor(); PieceKeys::dropSeamSelection(caret) || Rows::shownAt(pieceLayout(), caret.position()) != caret.position())
         setTextCursor(caret);
     if (document()->revision() != revision || textCursor().position() != position)
         showCaret();
@@ -659,7 +660,16 @@ bool SourceEditor::viewportEvent(QEvent *event)
 void SourceEditor::doSetTextCursor(const QTextCursor &cursor)
 {
     const Reveal reveal(*this);
-    QPlainTextEdit::doSetTextCursor(cursor);
+    // At a seam that ends a row the caret goes past the seam, where it is shown on the row below.
+    const int shown = Rows::shownAt(pieceLayout(), cursor.position());
+    if (shown == cursor.position()) {
+        QPlainTextEdit::doSetTextCursor(cursor);
+        return;
+    }
+    QTextCursor moved = cursor;
+    moved.setPosition(cursor.hasSelection() ? cursor.anchor() : shown);
+    moved.setPosition(shown, QTextCursor::KeepAnchor);
+    QPlainTextEdit::doSetTextCursor(moved);
 }
 
 qreal SourceEditor::caretRowBottom() const
