@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -165,7 +166,6 @@ void LongLineLayout::layOut(const QTextBlock &block)
         line.setLeadingIncluded(true);
         // Qt measures the tabs of a line from where it stands while it is laid out:
         // those on the rest of a row, from the row's start, as one layout of the line does.
-        // (It draws them from the line's own start, so there they may be drawn a little off.)
         if (first)
             line.setPosition(QPointF(start.intoRow, y));
         line.setLineWidth(first ? start.width : lineWidth());
@@ -175,9 +175,34 @@ void LongLineLayout::layOut(const QTextBlock &block)
             y += qCeil(line.leading());
     }
     layout->endLayout();
+    drawTabsFromRowStart(block, start.intoRow);
     settleRows(block);
     // Also where the block no longer goes on from it: the block before takes its last row back.
     settleRows(block.previous());
+}
+
+void LongLineLayout::drawTabsFromRowStart(const QTextBlock &block, qreal intoRow)
+{
+    QTextLayout *layout = block.layout();
+    const QTextLine first = layout->lineAt(0);
+    const QString text = block.text();
+    if (intoRow <= 0 || !QStringView(text).first(first.textStart() + first.textLength()).contains(u'\t'))
+        return;
+    // Stops where the row's are, as far as the first line reaches.
+    QTextOption option = layout->textOption();
+    const qreal distance = option.tabStopDistance() > 0 ? option.tabStopDistance() : 80;
+    QList<QTextOption::Tab> stops;
+    for (qreal stop = distance - std::fmod(intoRow, distance); stops.isEmpty() || stops.last().position <= first.width(); stop += distance)
+        stops.append(QTextOption::Tab(stop, QTextOption::LeftTab));
+    // The stops are the whole block's: a later line with a tab before the last keeps its own.
+    for (int i = 1; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const int tab = int(text.indexOf(u'\t', line.textStart()));
+        if (tab >= 0 && tab < line.textStart() + line.textLength() && line.cursorToX(tab) - line.x() < stops.last().position)
+            return;
+    }
+    option.setTabs(stops);
+    layout->setTextOption(option);
 }
 
 void LongLineLayout::layOutUpTo(const QTextBlock &block) const

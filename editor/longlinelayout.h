@@ -52,6 +52,10 @@ protected:
 
 private:
     void layOut(const QTextBlock &block);
+    // Qt draws and measures a line's tabs from the line's own start, or from stops given for all
+    // the block's lines: a first line on the rest of a row is given the row's stops, where no
+    // later line needs its own there.
+    void drawTabsFromRowStart(const QTextBlock &block, qreal intoRow);
     void settleRows(QTextBlock block) const;
     void forget(QTextBlock from, const QTextBlock &lastChanged);
     void forgetMoved(const QTextBlock &block);
