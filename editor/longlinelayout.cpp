@@ -264,11 +264,17 @@ QRectF LongLineLayout::blockBoundingRect(const QTextBlock &block) const
     // Far into a line not shown yet, a piece is only guessed at: the editor
     // sizes its scroll bar from the end of the text. Where the caret is, it is laid out.
     const bool reachable = laidOut(block) || !LinePieces::continuesLine(block) || laidOut(block.previous());
-    if (!reachable && !(view && block.contains(view->textCursor().position()))) {
+    if (reachable || (view && block.contains(view->textCursor().position())))
+        layOutNow(block);
+    return knownRect(block);
+}
+
+QRectF LongLineLayout::knownRect(const QTextBlock &block) const
+{
+    if (!laidOut(block)) {
         const qreal row = QFontMetricsF(document()->defaultFont()).lineSpacing();
         return QRectF(0, 0, lineWidth(), qMax(1, block.lineCount()) * row);
     }
-    layOutNow(block);
     const QTextLayout *layout = block.layout();
     qreal height = 0;
     // Rows follow each other by the rounded height, as the rows of one block do.

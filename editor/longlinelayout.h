@@ -25,6 +25,9 @@ public:
     explicit LongLineLayout(QTextDocument *document);
 
     QRectF blockBoundingRect(const QTextBlock &block) const override;
+    // A piece's rectangle as far as it is known, laying nothing out: one not laid out is
+    // counted at the rows it is counted or guessed at.
+    QRectF knownRect(const QTextBlock &block) const;
 
     // The editor's width, which the plain layout keeps to itself.
     void setViewWidth(qreal width);

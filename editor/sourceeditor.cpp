@@ -672,6 +672,31 @@ void SourceEditor::doSetTextCursor(const QTextCursor &cursor)
     QPlainTextEdit::doSetTextCursor(moved);
 }
 
+QRect SourceEditor::cursorRect(const QTextCursor &cursor) const
+{
+    const QRect rect = QPlainTextEdit::cursorRect(cursor);
+    if (cursor.isNull() || !LinePieces::isPiece(cursor.block()))
+        return rect;
+    const LongLineLayout &layout = pieceLayout();
+    const QTextBlock block = cursor.block();
+    // Counted over the pieces from the top block where it is of the caret's line, else from the line's first.
+    const QTextBlock top = firstVisibleBlock();
+    const QTextBlock from = LinePieces::lineStart(top) == LinePieces::lineStart(block) ? top : LinePieces::lineStart(block);
+    qreal y = blockBoundingGeometry(from).top();
+    for (QTextBlock each = from; each.position() < block.position(); each = each.next())
+        y += layout.knownRect(each).height();
+    for (QTextBlock each = from; each.position() > block.position();) {
+        each = each.previous();
+        y -= layout.knownRect(each).height();
+    }
+    return rect.translated(0, qRound(y - blockBoundingGeometry(block).top()));
+}
+
+QRect SourceEditor::cursorRect() const
+{
+    return cursorRect(textCursor());
+}
+
 qreal SourceEditor::caretRowBottom() const
 {
     // As Qt measures the caret's row to scroll it into view, in the viewport.

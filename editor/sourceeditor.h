@@ -63,6 +63,12 @@ public:
     // Scrolls the caret into view, and again once the pieces laid out on the way have resized the scroll bar.
     void revealCaret();
 
+    // Qt's rectangle of a caret, but exact in a line of pieces: Qt finds a block's place going
+    // from the top block shown no further than a couple of views, and beyond guesses, where a
+    // plain editor's line is one block and its place is exact.
+    QRect cursorRect(const QTextCursor &cursor) const;
+    QRect cursorRect() const;
+
 signals:
     // Files dropped on the editor, to be opened rather than written into the text.
     void filesDropped(const QStringList &paths);
