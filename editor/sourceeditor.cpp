@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBlock>
@@ -547,14 +548,22 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         movePage(event);
     } else {
         PieceKeys::stepOverSeam(cursor, event);
-        if (cursor != textCursor())
+        // Qt's key acts from before the seam, also where the row ends at it.
+        if (cursor != textCursor()) {
+            const QScopedValueRollback<bool> kept(keptAtSeam, true);
             setTextCursor(cursor);
+        }
         QPlainTextEdit::keyPressEvent(event);
     }
     endEdit();
-    // Qt's own moves leave the caret at a seam where the row ends, too.
-    if (QTextCursor caret = textCursor(); PieceKeys::dropSeamSelection(caret) || Rows::shownAt(pieceLayout(), caret.position()) != caret.position())
+    if (QTextCursor caret = textCursor(); PieceKeys::dropSeamSelection(caret)) {
         setTextCursor(caret);
+    } else if (Rows::shownAt(pieceLayout(), caret.position()) != caret.position()) {
+        // Qt's own moves leave the caret at a seam where the row ends, too; it moves past the seam
+        // unheard, at the place in the text Qt told.
+        const QScopedValueRollback<bool> unheard(overSeamOnly, true);
+        setTextCursor(caret);
+    }
     if (document()->revision() != revision || textCursor().position() != position)
         showCaret();
 }
@@ -661,7 +670,7 @@ void SourceEditor::doSetTextCursor(const QTextCursor &cursor)
 {
     const Reveal reveal(*this);
     // At a seam that ends a row the caret goes past the seam, where it is shown on the row below.
-    const int shown = Rows::shownAt(pieceLayout(), cursor.position());
+    const int shown = keptAtSeam ? cursor.position() : Rows::shownAt(pieceLayout(), cursor.position());
     if (shown == cursor.position()) {
         QPlainTextEdit::doSetTextCursor(cursor);
         return;

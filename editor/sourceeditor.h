@@ -62,6 +62,8 @@ public:
     void selectCharacter(qsizetype position, int length);
     // Scrolls the caret into view, and again once the pieces laid out on the way have resized the scroll bar.
     void revealCaret();
+    // Whether the caret is moving over a seam alone, which changes nothing a screen reader is told of.
+    bool movesOverSeamOnly() const { return overSeamOnly; }
 
     // Qt's rectangle of a caret, but exact in a line of pieces: Qt finds a block's place going
     // from the top block shown no further than a couple of views, and beyond guesses, where a
@@ -106,6 +108,10 @@ private:
     // Scrolls the caret into view, also where the rows it needs were laid out just now.
     void showCaret();
     bool mendingRange = false;
+    // A caret at a seam that ends a row goes past it (see doSetTextCursor), but where a key is to
+    // act from before it; overSeamOnly while it moves past it after a key.
+    bool keptAtSeam = false;
+    bool overSeamOnly = false;
     // Scrolling a caret below the view up into it, Qt counts the document's top margin only where
     // the new top row is in the first block, which in a plain editor is the whole first line and
     // here only its first piece. Qt's scroll is noted while the editor handles an event or sets
