@@ -989,7 +989,8 @@ void SourceEditor::mendScrollRange()
         }
         fromBottom += rows;
     }
-    const int maximum = qMax(0, document()->lineCount() - fromBottom);
+    const int counted = qMax(0, document()->lineCount() - fromBottom);
+    const int maximum = qMax(counted, heldMaximum);
     mendingRange = true;
     if (maximum != verticalScrollBar()->maximum())
         verticalScrollBar()->setRange(0, maximum);
@@ -1016,11 +1017,15 @@ void SourceEditor::resizeEvent(QResizeEvent *event)
     // Qt keeps the top row's number in its block through a new width; in a line of pieces, in the line.
     const QTextBlock line = LinePieces::lineStart(firstVisibleBlock());
     const int rowInLine = verticalScrollBar()->value() - line.firstLineNumber();
+    // Until the rows are counted at the new width the range only grows: Qt keeps its top row and
+    // the view goes on from there, up to a row past the end as a plain editor's does, not up and down again.
+    heldMaximum = verticalScrollBar()->maximum();
     QPlainTextEdit::resizeEvent(event);
     if (event->size().width() != event->oldSize().width()) {
         layout.countRows();
         if (LinePieces::isPiece(line))
             verticalScrollBar()->setValue(line.firstLineNumber() + rowInLine);
     }
+    heldMaximum = -1;
     mendScrollRange();
 }

@@ -108,6 +108,9 @@ private:
     // Scrolls the caret into view, also where the rows it needs were laid out just now.
     void showCaret();
     bool mendingRange = false;
+    // Qt leaves a part of a pixel of each scroll in the view's offset, a pixel low after a scroll
+    // down: through a new width the range is held from shrinking (see resizeEvent).
+    int heldMaximum = -1;
     // A caret at a seam that ends a row goes past it (see doSetTextCursor), but where a key is to
     // act from before it; overSeamOnly while it moves past it after a key.
     bool keptAtSeam = false;
