@@ -681,24 +681,50 @@ void SourceEditor::doSetTextCursor(const QTextCursor &cursor)
     QPlainTextEdit::doSetTextCursor(moved);
 }
 
+qreal SourceEditor::placeWithLinesWhole(const QTextBlock &block) const
+{
+    const LongLineLayout &layout = pieceLayout();
+    const auto height = [&layout](const QTextBlock &each) {
+        return LinePieces::isPiece(each) ? layout.knownRect(each).height() : layout.blockBoundingRect(each).height();
+    };
+    const auto heightOfLine = [&height](QTextBlock each) {
+        qreal sum = height(each);
+        for (; LinePieces::continuedByNext(each); each = each.next())
+            sum += height(each.next());
+        return sum;
+    };
+    // As Qt walks from the top block: as far as two views down or one up, past the top line's height.
+    const QTextBlock top = firstVisibleBlock();
+    QTextBlock line = LinePieces::lineStart(top);
+    qreal offset = 0;
+    for (QTextBlock each = line; each != top; each = each.next())
+        offset -= height(each);
+    const QTextBlock target = LinePieces::lineStart(block);
+    const int reach = int(heightOfLine(line));
+    const int view = viewport()->height();
+    while (line.position() < target.position() && offset - reach <= 2 * view) {
+        offset += heightOfLine(line);
+        line = LinePieces::lineEnd(line).next();
+    }
+    while (line.position() > target.position() && offset + reach >= -view) {
+        line = LinePieces::lineStart(line.previous());
+        offset -= heightOfLine(line);
+    }
+    // Out of reach, Qt puts a line above where it stopped, or below at where it stopped.
+    if (line.position() > target.position())
+        offset -= heightOfLine(target);
+    for (QTextBlock each = target; each != block; each = each.next())
+        offset += height(each);
+    return offset;
+}
+
 QRect SourceEditor::cursorRect(const QTextCursor &cursor) const
 {
     const QRect rect = QPlainTextEdit::cursorRect(cursor);
-    if (cursor.isNull() || !LinePieces::isPiece(cursor.block()))
+    if (cursor.isNull())
         return rect;
-    const LongLineLayout &layout = pieceLayout();
     const QTextBlock block = cursor.block();
-    // Counted over the pieces from the top block where it is of the caret's line, else from the line's first.
-    const QTextBlock top = firstVisibleBlock();
-    const QTextBlock from = LinePieces::lineStart(top) == LinePieces::lineStart(block) ? top : LinePieces::lineStart(block);
-    qreal y = blockBoundingGeometry(from).top();
-    for (QTextBlock each = from; each.position() < block.position(); each = each.next())
-        y += layout.knownRect(each).height();
-    for (QTextBlock each = from; each.position() > block.position();) {
-        each = each.previous();
-        y -= layout.knownRect(each).height();
-    }
-    return rect.translated(0, qRound(y - blockBoundingGeometry(block).top()));
+    return rect.translated(0, qRound(placeWithLinesWhole(block) - blockBoundingGeometry(block).top()));
 }
 
 QRect SourceEditor::cursorRect() const

@@ -65,9 +65,9 @@ public:
     // Whether the caret is moving over a seam alone, which changes nothing a screen reader is told of.
     bool movesOverSeamOnly() const { return overSeamOnly; }
 
-    // Qt's rectangle of a caret, but exact in a line of pieces: Qt finds a block's place going
-    // from the top block shown no further than a couple of views, and beyond guesses, where a
-    // plain editor's line is one block and its place is exact.
+    // Qt's rectangle of a caret, with the block where a plain editor puts it: Qt finds a block's
+    // place going from the top block shown no further than a couple of views past it and guesses
+    // beyond, and a plain editor's top block is a whole line, which here is many blocks.
     QRect cursorRect(const QTextCursor &cursor) const;
     QRect cursorRect() const;
 
@@ -107,6 +107,8 @@ private:
     void mendScrollRange();
     // Scrolls the caret into view, also where the rows it needs were laid out just now.
     void showCaret();
+    // Where Qt puts a block from the top block shown where each line is one block, as in a plain editor.
+    qreal placeWithLinesWhole(const QTextBlock &block) const;
     bool mendingRange = false;
     // Qt leaves a part of a pixel of each scroll in the view's offset, a pixel low after a scroll
     // down: through a new width the range is held from shrinking (see resizeEvent).
