@@ -327,8 +327,14 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     if (!pieces || !inOneBlock)
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
     blockCount = doc->blockCount();
-    if (!pieces)
+    if (!pieces) {
+        // A block that left its last row to one no longer after a seam takes it back.
+        const int rows = doc->lineCount();
+        settleRows(first.previous());
+        if (doc->lineCount() != rows)
+            emit documentSizeChanged(documentSize());
         return;
+    }
     holdsPieces = true;
 
     // A few pieces are laid out now, as a line is; what a large change touched
