@@ -491,6 +491,10 @@ void SourceEditor::settleChanges()
     selectionStart = LinePieces::editStart(textCursor());
     redoSteps = text.availableRedoSteps();
     commandAdded = false;
+    // Rows may have gone from one piece to another above the view's top: a plain editor keeps
+    // the top row's number in its block, and the view is where the scroll bar says again.
+    if (LinePieces::isPiece(firstVisibleBlock()))
+        scrollContentsBy(0, 0);
 }
 
 void SourceEditor::finishStep(bool undo)
