@@ -1047,9 +1047,10 @@ void SourceEditor::resizeEvent(QResizeEvent *event)
     // Qt keeps the top row's number in its block through a new width; in a line of pieces, in the line.
     const QTextBlock line = LinePieces::lineStart(firstVisibleBlock());
     const int rowInLine = verticalScrollBar()->value() - line.firstLineNumber();
-    // Until the rows are counted at the new width the range only grows: Qt keeps its top row and
-    // the view goes on from there, up to a row past the end as a plain editor's does, not up and down again.
-    heldMaximum = verticalScrollBar()->maximum();
+    // Until the rows of a line of pieces are counted at the new width the range only grows: Qt keeps
+    // its top row and the view goes on from there, up to a row past the end as a plain editor's
+    // does, not up and down again.
+    heldMaximum = LinePieces::isPiece(line) ? verticalScrollBar()->maximum() : -1;
     QPlainTextEdit::resizeEvent(event);
     if (event->size().width() != event->oldSize().width()) {
         layout.countRows();
