@@ -131,6 +131,9 @@ void EditorAccessible::sendInTextPositions(QAccessibleEvent *event)
 
 std::unique_ptr<QAccessibleEvent> EditorAccessible::inTextPositions(QAccessibleEvent *event)
 {
+    const bool moves = event->type() == QAccessible::TextCaretMoved || event->type() == QAccessible::TextSelectionChanged;
+    if (moves && editor()->movesOverSeamOnly())
+        return nullptr;
     if (event->type() == QAccessible::TextSelectionChanged) {
         const auto *selection = static_cast<QAccessibleTextSelectionEvent *>(event);
         const int start = selection->selectionStart() < 0 ? -1 : textPosition(selection->selectionStart());

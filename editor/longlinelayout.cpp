@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -165,7 +166,6 @@ void LongLineLayout::layOut(const QTextBlock &block)
         line.setLeadingIncluded(true);
         // Qt measures the tabs of a line from where it stands while it is laid out:
         // those on the rest of a row, from the row's start, as one layout of the line does.
-        // (It draws them from the line's own start, so there they may be drawn a little off.)
         if (first)
             line.setPosition(QPointF(start.intoRow, y));
         line.setLineWidth(first ? start.width : lineWidth());
@@ -175,6 +175,7 @@ void LongLineLayout::layOut(const QTextBlock &block)
             y += qCeil(line.leading());
     }
     layout->endLayout();
+    drawTabsFromRowStart(block, start.intoRow);
     fitHeights(block);
     // The rows it shares with its neighbours may have changed.
     for (QTextBlock each : {block.previous(), block.next()}) {
@@ -256,6 +257,30 @@ void LongLineLayout::tellSizeLater() const
         Qt::QueuedConnection);
 }
 
+void LongLineLayout::drawTabsFromRowStart(const QTextBlock &block, qreal intoRow)
+{
+    QTextLayout *layout = block.layout();
+    const QTextLine first = layout->lineAt(0);
+    const QString text = block.text();
+    if (intoRow <= 0 || !QStringView(text).first(first.textStart() + first.textLength()).contains(u'\t'))
+        return;
+    // Stops where the row's are, as far as the first line reaches.
+    QTextOption option = layout->textOption();
+    const qreal distance = option.tabStopDistance() > 0 ? option.tabStopDistance() : 80;
+    QList<QTextOption::Tab> stops;
+    for (qreal stop = distance - std::fmod(intoRow, distance); stops.isEmpty() || stops.last().position <= first.width(); stop += distance)
+        stops.append(QTextOption::Tab(stop, QTextOption::LeftTab));
+    // The stops are the whole block's: a later line with a tab before the last keeps its own.
+    for (int i = 1; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const int tab = int(text.indexOf(u'\t', line.textStart()));
+        if (tab >= 0 && tab < line.textStart() + line.textLength() && line.cursorToX(tab) - line.x() < stops.last().position)
+            return;
+    }
+    option.setTabs(stops);
+    layout->setTextOption(option);
+}
+
 void LongLineLayout::layOutUpTo(const QTextBlock &block) const
 {
     if (laidOut(block))
@@ -305,11 +330,17 @@ QRectF LongLineLayout::blockBoundingRect(const QTextBlock &block) const
     // Far into a line not shown yet, a piece is only guessed at: the editor
     // sizes its scroll bar from the end of the text. Where the caret is, it is laid out.
     const bool reachable = laidOut(block) || !LinePieces::continuesLine(block) || laidOut(block.previous());
-    if (!reachable && !(view && block.contains(view->textCursor().position()))) {
+    if (reachable || (view && block.contains(view->textCursor().position())))
+        layOutNow(block);
+    return knownRect(block);
+}
+
+QRectF LongLineLayout::knownRect(const QTextBlock &block) const
+{
+    if (!laidOut(block)) {
         const qreal row = QFontMetricsF(document()->defaultFont()).lineSpacing();
         return QRectF(0, 0, lineWidth(), qMax(1, block.lineCount()) * row);
     }
-    layOutNow(block);
     const QTextLayout *layout = block.layout();
     qreal height = 0;
     // Rows follow each other by the rounded height, as the rows of one block do.
@@ -368,7 +399,11 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
     blockCount = doc->blockCount();
     if (!pieces) {
-        if (laidOutBefore && laidOut(first) && QPlainTextDocumentLayout::blockBoundingRect(first).height() != heightBefore)
+        // A block that left its last row to one no longer after a seam takes it back.
+        const int rows = doc->lineCount();
+        settleRows(first.previous());
+        if (doc->lineCount() != rows
+            || (laidOutBefore && laidOut(first) && QPlainTextDocumentLayout::blockBoundingRect(first).height() != heightBefore))
             emit documentSizeChanged(documentSize());
         return;
     }

@@ -27,6 +27,9 @@ public:
     explicit LongLineLayout(QTextDocument *document);
 
     QRectF blockBoundingRect(const QTextBlock &block) const override;
+    // A piece's rectangle as far as it is known, laying nothing out: one not laid out is
+    // counted at the rows it is counted or guessed at.
+    QRectF knownRect(const QTextBlock &block) const;
 
     // The editor's width, which the plain layout keeps to itself.
     void setViewWidth(qreal width);
@@ -60,6 +63,10 @@ private:
     // Fits the piece's heights again where an edit or a neighbour's layout may have changed them.
     void refit(const QTextBlock &block) const;
     void tellSizeLater() const;
+    // Qt draws and measures a line's tabs from the line's own start, or from stops given for all
+    // the block's lines: a first line on the rest of a row is given the row's stops, where no
+    // later line needs its own there.
+    void drawTabsFromRowStart(const QTextBlock &block, qreal intoRow);
     void settleRows(QTextBlock block) const;
     void forget(QTextBlock from, const QTextBlock &lastChanged);
     void forgetMoved(const QTextBlock &block);

@@ -84,6 +84,9 @@ int end(const LongLineLayout &layout, Part part)
     const bool wraps = part.line < lastLine(layout, part.block) || LinePieces::continuedByNext(part.block);
     if (wraps && end > line.textStart() && part.block.text().at(end - 1).isSpace())
         --end;
+    // A row that ends at a seam ends where the row below starts, and the caret is shown there.
+    else if (part.line == lastLine(layout, part.block) && LinePieces::continuedByNext(part.block))
+        return part.block.next().position();
     return part.block.position() + end;
 }
 
@@ -110,6 +113,14 @@ int positionAt(const LongLineLayout &layout, Part part, qreal x)
             return part.block.next().position();
     }
     return part.block.position() + at;
+}
+
+int shownAt(const LongLineLayout &layout, int position)
+{
+    const QTextBlock block = layout.document()->findBlock(position);
+    if (position != block.position() + block.length() - 1 || !LinePieces::continuedByNext(block) || layout.leavesLastRow(block))
+        return position;
+    return block.next().position();
 }
 
 qreal xOf(const LongLineLayout &layout, int position)

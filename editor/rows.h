@@ -30,5 +30,8 @@ int end(const LongLineLayout &layout, Part part);
 // The position on the row nearest to x.
 int positionAt(const LongLineLayout &layout, Part part, qreal x);
 qreal xOf(const LongLineLayout &layout, int position);
+// Where the caret at a position is shown, as a plain editor shows it at the end of a wrapped row:
+// at a seam that ends a row, the start of the row below.
+int shownAt(const LongLineLayout &layout, int position);
 
 }

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBlock>
@@ -490,6 +491,10 @@ void SourceEditor::settleChanges()
     selectionStart = LinePieces::editStart(textCursor());
     redoSteps = text.availableRedoSteps();
     commandAdded = false;
+    // Rows may have gone from one piece to another above the view's top: a plain editor keeps
+    // the top row's number in its block, and the view is where the scroll bar says again.
+    if (LinePieces::isPiece(firstVisibleBlock()))
+        scrollContentsBy(0, 0);
 }
 
 void SourceEditor::finishStep(bool undo)
@@ -547,13 +552,22 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         movePage(event);
     } else {
         PieceKeys::stepOverSeam(cursor, event);
-        if (cursor != textCursor())
+        // Qt's key acts from before the seam, also where the row ends at it.
+        if (cursor != textCursor()) {
+            const QScopedValueRollback<bool> kept(keptAtSeam, true);
             setTextCursor(cursor);
+        }
         QPlainTextEdit::keyPressEvent(event);
     }
     endEdit();
-    if (QTextCursor caret = textCursor(); PieceKeys::dropSeamSelection(caret))
+    if (QTextCursor caret = textCursor(); PieceKeys::dropSeamSelection(caret)) {
         setTextCursor(caret);
+    } else if (Rows::shownAt(pieceLayout(), caret.position()) != caret.position()) {
+        // Qt's own moves leave the caret at a seam where the row ends, too; it moves past the seam
+        // unheard, at the place in the text Qt told.
+        const QScopedValueRollback<bool> unheard(overSeamOnly, true);
+        setTextCursor(caret);
+    }
     if (document()->revision() != revision || textCursor().position() != position)
         showCaret();
 }
@@ -659,7 +673,67 @@ bool SourceEditor::viewportEvent(QEvent *event)
 void SourceEditor::doSetTextCursor(const QTextCursor &cursor)
 {
     const Reveal reveal(*this);
-    QPlainTextEdit::doSetTextCursor(cursor);
+    // At a seam that ends a row the caret goes past the seam, where it is shown on the row below.
+    const int shown = keptAtSeam ? cursor.position() : Rows::shownAt(pieceLayout(), cursor.position());
+    if (shown == cursor.position()) {
+        QPlainTextEdit::doSetTextCursor(cursor);
+        return;
+    }
+    QTextCursor moved = cursor;
+    moved.setPosition(cursor.hasSelection() ? cursor.anchor() : shown);
+    moved.setPosition(shown, QTextCursor::KeepAnchor);
+    QPlainTextEdit::doSetTextCursor(moved);
+}
+
+qreal SourceEditor::placeWithLinesWhole(const QTextBlock &block) const
+{
+    const LongLineLayout &layout = pieceLayout();
+    const auto height = [&layout](const QTextBlock &each) {
+        return LinePieces::isPiece(each) ? layout.knownRect(each).height() : layout.blockBoundingRect(each).height();
+    };
+    const auto heightOfLine = [&height](QTextBlock each) {
+        qreal sum = height(each);
+        for (; LinePieces::continuedByNext(each); each = each.next())
+            sum += height(each.next());
+        return sum;
+    };
+    // As Qt walks from the top block: as far as two views down or one up, past the top line's height.
+    const QTextBlock top = firstVisibleBlock();
+    QTextBlock line = LinePieces::lineStart(top);
+    qreal offset = 0;
+    for (QTextBlock each = line; each != top; each = each.next())
+        offset -= height(each);
+    const QTextBlock target = LinePieces::lineStart(block);
+    const int reach = int(heightOfLine(line));
+    const int view = viewport()->height();
+    while (line.position() < target.position() && offset - reach <= 2 * view) {
+        offset += heightOfLine(line);
+        line = LinePieces::lineEnd(line).next();
+    }
+    while (line.position() > target.position() && offset + reach >= -view) {
+        line = LinePieces::lineStart(line.previous());
+        offset -= heightOfLine(line);
+    }
+    // Out of reach, Qt puts a line above where it stopped, or below at where it stopped.
+    if (line.position() > target.position())
+        offset -= heightOfLine(target);
+    for (QTextBlock each = target; each != block; each = each.next())
+        offset += height(each);
+    return offset;
+}
+
+QRect SourceEditor::cursorRect(const QTextCursor &cursor) const
+{
+    const QRect rect = QPlainTextEdit::cursorRect(cursor);
+    if (cursor.isNull())
+        return rect;
+    const QTextBlock block = cursor.block();
+    return rect.translated(0, qRound(placeWithLinesWhole(block) - blockBoundingGeometry(block).top()));
+}
+
+QRect SourceEditor::cursorRect() const
+{
+    return cursorRect(textCursor());
 }
 
 qreal SourceEditor::caretRowBottom() const
@@ -945,7 +1019,8 @@ void SourceEditor::mendScrollRange()
         }
         fromBottom += rows;
     }
-    const int maximum = qMax(0, document()->lineCount() - fromBottom);
+    const int counted = qMax(0, document()->lineCount() - fromBottom);
+    const int maximum = qMax(counted, heldMaximum);
     mendingRange = true;
     if (maximum != verticalScrollBar()->maximum())
         verticalScrollBar()->setRange(0, maximum);
@@ -972,11 +1047,16 @@ void SourceEditor::resizeEvent(QResizeEvent *event)
     // Qt keeps the top row's number in its block through a new width; in a line of pieces, in the line.
     const QTextBlock line = LinePieces::lineStart(firstVisibleBlock());
     const int rowInLine = verticalScrollBar()->value() - line.firstLineNumber();
+    // Until the rows of a line of pieces are counted at the new width the range only grows: Qt keeps
+    // its top row and the view goes on from there, up to a row past the end as a plain editor's
+    // does, not up and down again.
+    heldMaximum = LinePieces::isPiece(line) ? verticalScrollBar()->maximum() : -1;
     QPlainTextEdit::resizeEvent(event);
     if (event->size().width() != event->oldSize().width()) {
         layout.countRows();
         if (LinePieces::isPiece(line))
             verticalScrollBar()->setValue(line.firstLineNumber() + rowInLine);
     }
+    heldMaximum = -1;
     mendScrollRange();
 }

@@ -62,6 +62,14 @@ public:
     void selectCharacter(qsizetype position, int length);
     // Scrolls the caret into view, and again once the pieces laid out on the way have resized the scroll bar.
     void revealCaret();
+    // Whether the caret is moving over a seam alone, which changes nothing a screen reader is told of.
+    bool movesOverSeamOnly() const { return overSeamOnly; }
+
+    // Qt's rectangle of a caret, with the block where a plain editor puts it: Qt finds a block's
+    // place going from the top block shown no further than a couple of views past it and guesses
+    // beyond, and a plain editor's top block is a whole line, which here is many blocks.
+    QRect cursorRect(const QTextCursor &cursor) const;
+    QRect cursorRect() const;
 
 signals:
     // Files dropped on the editor, to be opened rather than written into the text.
@@ -99,7 +107,16 @@ private:
     void mendScrollRange();
     // Scrolls the caret into view, also where the rows it needs were laid out just now.
     void showCaret();
+    // Where Qt puts a block from the top block shown where each line is one block, as in a plain editor.
+    qreal placeWithLinesWhole(const QTextBlock &block) const;
     bool mendingRange = false;
+    // Qt leaves a part of a pixel of each scroll in the view's offset, a pixel low after a scroll
+    // down: through a new width the range is held from shrinking (see resizeEvent).
+    int heldMaximum = -1;
+    // A caret at a seam that ends a row goes past it (see doSetTextCursor), but where a key is to
+    // act from before it; overSeamOnly while it moves past it after a key.
+    bool keptAtSeam = false;
+    bool overSeamOnly = false;
     // Scrolling a caret below the view up into it, Qt counts the document's top margin only where
     // the new top row is in the first block, which in a plain editor is the whole first line and
     // here only its first piece. Qt's scroll is noted while the editor handles an event or sets

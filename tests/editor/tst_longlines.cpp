@@ -716,6 +716,7 @@ void LongLinesTest::likePlainEditor_data()
     }
     QTest::newRow("rows over seams in letters with combining marks") << marked << QStringList{};
     QTest::newRow("rows over seams in words and tabs") << tabs << QStringList{};
+    QTest::newRow("a tab inserted on the rest of a row after a seam") << longLine << QStringList{u"caret s1+3"_s, u"insert \t"_s};
     QTest::newRow("a space typed at a seam in digits") << digits << QStringList{u"caret s1"_s, u"type  "_s};
     for (const int length : {4098, 9000, 30000})
         QTest::addRow("a paste of %d digits into an empty page", length) << QString() << QStringList{u"clip digits:%1"_s.arg(length), u"key Ctrl+V"_s};
@@ -835,6 +836,7 @@ void LongLinesTest::likePlainEditor()
     const QList<int> plainRows = rowsOf(plain);
     const int plainMaximum = plain.verticalScrollBar()->maximum();
     const int plainValue = plain.verticalScrollBar()->value();
+    const int plainCaretX = plain.cursorRect().x();
     QGuiApplication::clipboard()->clear();
     plain.hide();
     editor()->activateWindow();
@@ -853,6 +855,7 @@ void LongLinesTest::likePlainEditor()
     if (!steps.join(u' ').contains(u"tclick"))
         QCOMPARE(editor()->verticalScrollBar()->value(), plainValue);
     QCOMPARE(rows(), plainRows);
+    QCOMPARE(editor()->cursorRect().x(), plainCaretX);
     // Far pieces not shown are only guessed at: the scroll bar once all are laid out.
     QCoreApplication::processEvents();
     QCOMPARE(editor()->verticalScrollBar()->maximum(), plainMaximum);

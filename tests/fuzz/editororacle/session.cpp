@@ -177,8 +177,11 @@ bool Oracle::showsCaretAt(const QRect &rect) const
     const QRect own = cursorRect();
     if (rect == own)
         return true;
-    const qreal offset = contentOffset().y();
-    return offset != qRound(offset) && qAbs(rect.y() - own.y()) == 1 && rect.translated(0, own.y() - rect.y()) == own;
+    const QTextBlock top = firstVisibleBlock();
+    const int row = verticalScrollBar()->value() - top.firstLineNumber();
+    const qreal margin = top.blockNumber() == 0 && row == 0 ? document()->documentMargin() : 0;
+    const bool atRowTop = row < top.layout()->lineCount() && -contentOffset().y() == top.layout()->lineAt(row).y() - margin;
+    return !atRowTop && qAbs(rect.y() - own.y()) == 1 && rect.translated(0, own.y() - rect.y()) == own;
 }
 
 void Oracle::keyPressEvent(QKeyEvent *event)

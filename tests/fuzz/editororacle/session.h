@@ -20,8 +20,11 @@ public:
     // over (it drops it only where the block the view started at is gone), and
     // rounds the caret's place with it one way or the other: a row may then be
     // told a pixel above or below where a plain-text editor, whose rows start
-    // on whole pixels, shows it. Here the oracle is not exact, and a caret a
-    // pixel higher or lower is where it shows its own.
+    // on whole pixels, shows it. That part and the part of a pixel its rows'
+    // natural height falls short of their height may add up to a whole pixel:
+    // the offset is whole then, but the rows are a pixel low. Wherever the view
+    // does not start at its top row's top, the oracle is not exact, and a caret
+    // a pixel higher or lower is where it shows its own.
     bool showsCaretAt(const QRect &rect) const;
 
 protected:
