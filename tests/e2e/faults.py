@@ -23,10 +23,11 @@ CUT_TEXT = "<p>Мір</p>\r\n"
 # As the loader estimates what a document costs, per byte of its file (memoryPerByte in files/textfile.h).
 MEMORY_PER_BYTE = 13
 LARGE = 40 * MIB
-# The first document's address space grows by some 10 times its file, more with every thread's malloc
-# arena; what is left after it must still be less than the estimate for the second (which also holds
-# the layouts a first resize gives every line).
-HEADROOM = 250 * MIB
+# The first document's address space grows by some 10 times its file, and by a varying part of that
+# again while it loads (every thread's malloc arena): room enough that the first always fits.
+HEADROOM = 550 * MIB
+# Once it is in, what is left for the second is this much less than its estimate.
+SHORT_OF_SECOND = 64 * MIB
 
 
 def vm_size_kib(pid):
@@ -112,7 +113,7 @@ def memory_limit(veskor, scratch):
     make_file(second, LARGE, line_break=True)
     pid = veskor.process.pid
     # Room for one document as estimated, and for the open dialog, the new window and the loading
-    # thread that come before it, but not for two documents.
+    # thread that come before it; once it is in, less than a second one needs.
     before = vm_size_kib(pid)
     rss_before, _ = memory_kib(pid)
     limit = before * 1024 + LARGE * MEMORY_PER_BYTE + HEADROOM
@@ -131,6 +132,9 @@ def memory_limit(veskor, scratch):
     print(f"   first file of {LARGE // MIB} MiB loaded: address space {loaded // 1024} MiB "
           f"(+{(loaded - before) // 1024} MiB), resident {rss // 1024} MiB (+{(rss - rss_before) // 1024} MiB), "
           f"peak {peak // 1024} MiB", flush=True)
+    limit = loaded * 1024 + LARGE * MEMORY_PER_BYTE - SHORT_OF_SECOND
+    subprocess.run(["prlimit", f"--pid={pid}", f"--as={limit}"], check=True, timeout=30)
+    print(f"   limited to {limit // MIB} MiB", flush=True)
 
     veskor.choose_to_open(second)
     said = read_message(veskor, "memory-limit-message")
