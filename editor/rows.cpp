@@ -21,6 +21,35 @@ int lastLine(const LongLineLayout &layout, const QTextBlock &block)
     return block.layout()->lineCount() - 1;
 }
 
+// Where Qt's xToCursor lands on a row of several pieces in one layout of the whole line, which a
+// piece's layout does not always tell: among letters with combining marks Qt may land at the end
+// of the row's run of text, which ends with the row there and at the seam in a piece. The row is
+// laid out alone, with the text after it so that it wraps as it does; -1 where it does not.
+int positionInRowHeldWhole(const LongLineLayout &layout, const Part &first, const Part &last, qreal x)
+{
+    const QTextDocument &document = *layout.document();
+    const int from = first.block.position() + lineOf(first).textStart();
+    const int to = last.block.position() + lineOf(last).textStart() + lineOf(last).textLength();
+    const QTextBlock lineEnd = LinePieces::lineEnd(last.block);
+    constexpr int context = 256;
+    const QString row = LinePieces::text(document, from, to);
+    const QString after = LinePieces::text(document, to, qMin(to + context, lineEnd.position() + lineEnd.length() - 1));
+    QTextLayout whole(row + after, document.defaultFont());
+    whole.setTextOption(document.defaultTextOption());
+    whole.beginLayout();
+    QTextLine line = whole.createLine();
+    line.setLeadingIncluded(true);
+    line.setLineWidth(layout.lineWidth());
+    line.setPosition(QPointF(document.documentMargin(), 0));
+    // Qt's xToCursor right of a wrapped row stops before its last character, of the last row it does not.
+    if (!after.isEmpty())
+        whole.createLine();
+    whole.endLayout();
+    if (line.textLength() != row.size())
+        return -1;
+    return LinePieces::documentPosition(document, LinePieces::textPosition(document, from) + line.xToCursor(x));
+}
+
 }
 
 Part partAt(const LongLineLayout &layout, int position)
@@ -90,6 +119,10 @@ int end(const LongLineLayout &layout, Part part)
 int positionAt(const LongLineLayout &layout, Part part, qreal x)
 {
     part = firstOf(layout, part);
+    if (const Part last = lastOf(layout, part); last.block != part.block) {
+        if (const int at = positionInRowHeldWhole(layout, part, last, x); at >= 0)
+            return at;
+    }
     // The last part that starts left of x holds it.
     for (Part next = part; next.line == lastLine(layout, next.block) && layout.leavesLastRow(next.block);) {
         next = {next.block.next(), 0};

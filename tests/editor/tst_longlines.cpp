@@ -715,6 +715,14 @@ void LongLinesTest::likePlainEditor_data()
             marked += u' ';
     }
     QTest::newRow("rows over seams in letters with combining marks") << marked << QStringList{};
+    // Among combining marks Qt's x may land at the end of the row's run of text, in one layout of
+    // the line the row's end: Up and Page Up there stop on the row they left, as in a plain editor.
+    QStringList ups = {u"caret 20000"_s};
+    for (int i = 0; i < 60; ++i)
+        ups << u"key Up"_s;
+    QTest::newRow("Up over rows of letters with combining marks") << marked << ups;
+    QTest::newRow("Page Up over rows of letters with combining marks")
+        << marked << QStringList{u"caret 20000"_s, u"key PgUp"_s, u"key PgUp"_s, u"key PgUp"_s, u"key PgUp"_s, u"key PgUp"_s, u"key PgUp"_s};
     QTest::newRow("rows over seams in words and tabs") << tabs << QStringList{};
     QTest::newRow("a space typed at a seam in digits") << digits << QStringList{u"caret s1"_s, u"type  "_s};
     for (const int length : {4098, 9000, 30000})
