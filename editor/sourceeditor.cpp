@@ -602,6 +602,10 @@ void SourceEditor::movePage(const QKeyEvent *event)
             break;
     }
     setTextCursor(cursor);
+    // As Qt's page move with Shift: the selection goes where the middle button pastes from, as after a drag.
+    QClipboard &clipboard = *QGuiApplication::clipboard();
+    if (mode == QTextCursor::KeepAnchor && cursor.hasSelection() && clipboard.supportsSelection())
+        clipboard.setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
     pageTopKept = true;
     upDownAt = cursor.position();
     upDownMark = cursor.verticalMovementX();
