@@ -177,8 +177,22 @@ bool Oracle::showsCaretAt(const QRect &rect) const
     const QRect own = cursorRect();
     if (rect == own)
         return true;
+    if (rect.translated(0, own.y() - rect.y()) != own)
+        return false;
     const qreal offset = contentOffset().y();
-    return offset != qRound(offset) && qAbs(rect.y() - own.y()) == 1 && rect.translated(0, own.y() - rect.y()) == own;
+    if (offset != qRound(offset))
+        return qAbs(rect.y() - own.y()) == 1;
+    return rect.y() == own.y() - 1 && topRowStartsBelowTheTop();
+}
+
+bool Oracle::topRowStartsBelowTheTop() const
+{
+    const QTextBlock top = firstVisibleBlock();
+    const int row = verticalScrollBar()->value() - top.firstLineNumber();
+    if (row <= 0 || row >= top.layout()->lineCount())
+        return false;
+    const qreal y = blockBoundingGeometry(top).translated(contentOffset()).top() + top.layout()->lineAt(row).y();
+    return y > 0 && y <= 1;
 }
 
 void Oracle::keyPressEvent(QKeyEvent *event)

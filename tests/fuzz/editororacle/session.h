@@ -20,8 +20,12 @@ public:
     // over (it drops it only where the block the view started at is gone), and
     // rounds the caret's place with it one way or the other: a row may then be
     // told a pixel above or below where a plain-text editor, whose rows start
-    // on whole pixels, shows it. Here the oracle is not exact, and a caret a
-    // pixel higher or lower is where it shows its own.
+    // on whole pixels, shows it. Scrolled down to a row inside a block, Qt stops
+    // at the foot of the row above as its glyphs measure it, short of the next
+    // row's top, and by whole pixels cut toward zero: that row then starts a
+    // pixel into the view, where the editor's, at the start of a piece, starts
+    // at the top. Here the oracle is not exact, and a caret a pixel higher or
+    // lower, or with its top row a pixel in, higher, is where it shows its own.
     bool showsCaretAt(const QRect &rect) const;
 
 protected:
@@ -37,6 +41,9 @@ protected:
     // character of its own: a plain-text editor of pages breaks the line there,
     // as the editor does, and so does the oracle's.
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool topRowStartsBelowTheTop() const;
 };
 
 // A document window and the oracle side by side, the same size, font and
