@@ -231,6 +231,8 @@ bool moveByRow(QTextCursor &cursor, const LongLineLayout &layout, bool up, QText
     if (upDownX < 0)
         upDownX = PieceKeys::upDownX(cursor, layout);
     cursor.setPosition(Rows::positionAt(layout, target, upDownX), mode);
+    // Qt's own step after this one, off the pieces, keeps to the run's x as it keeps its own.
+    cursor.setVerticalMovementX(int(upDownX));
     return true;
 }
 

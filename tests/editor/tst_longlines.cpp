@@ -772,6 +772,9 @@ void LongLinesTest::likePlainEditor_data()
     // Shift pressed on its own, or a copy, sets no column anew.
     QTest::newRow("End, Down, Shift+Down, a column kept") << longLine << QStringList{u"caret 37"_s, u"key End"_s, u"key Down"_s, u"key Shift+Down"_s, u"key Shift+Down"_s, u"key Shift+Down"_s};
     QTest::newRow("End, Down, Ctrl+C, Down, a column kept") << longLine << QStringList{u"caret 37"_s, u"key End"_s, u"key Down"_s, u"key Ctrl+C"_s, u"key Down"_s, u"key Ctrl+C"_s, u"key Down"_s};
+    // A step on rows of pieces, then Qt's own on short lines above them, keeps to the same column.
+    QTest::newRow("Up twice from a short line above a long one") << u"f\n\nQ\n"_s + longLine << QStringList{u"caret 4"_s, u"key Up"_s, u"key Up"_s};
+    QTest::newRow("Page Up from a short line above a long one") << u"f\n\nQ\n"_s + longLine << QStringList{u"caret 4"_s, u"key PgUp"_s};
     QTest::newRow("Page Up from a short line into a long one") << longLine + u"\n<br>"_s << QStringList{u"caret end"_s, u"key PgUp"_s};
     QTest::newRow("Page Down on the last row, over a selection") << longLine << QStringList{u"select 10 end"_s, u"key PgDown"_s};
     QTest::newRow("Page Down in base64") << base64 << QStringList{u"caret 23"_s, u"key PgDown"_s, u"key PgDown"_s};
