@@ -721,6 +721,11 @@ void LongLinesTest::likePlainEditor_data()
     for (int i = 0; i < 60; ++i)
         ups << u"key Up"_s;
     QTest::newRow("Up over rows of letters with combining marks") << marked << ups;
+    // Qt cuts one layout's text items every 4096 characters, a piece's elsewhere.
+    QStringList upsFromTheEnd = {u"caret end"_s};
+    for (int i = 0; i < 30; ++i)
+        upsFromTheEnd << u"key Up"_s;
+    QTest::newRow("Up from the end of 8304 letters with combining marks") << marked.left(8304) << upsFromTheEnd;
     QTest::newRow("Page Up over rows of letters with combining marks")
         << marked << QStringList{u"caret 20000"_s, u"key PgUp"_s, u"key PgUp"_s, u"key PgUp"_s, u"key PgUp"_s, u"key PgUp"_s, u"key PgUp"_s};
     QTest::newRow("rows over seams in words and tabs") << tabs << QStringList{};
