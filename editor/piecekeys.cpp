@@ -220,6 +220,12 @@ bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEve
     return (up || down) && moveByRow(cursor, layout, up, mode, upDownX);
 }
 
+bool onEdgeRowOfPieces(const QTextCursor &cursor, const LongLineLayout &layout, bool up)
+{
+    const Rows::Part part = Rows::partAt(layout, cursor.position());
+    return nearPieces(cursor, layout, part) && !(up ? Rows::above(layout, part) : Rows::below(layout, part)).block.isValid();
+}
+
 bool moveByRow(QTextCursor &cursor, const LongLineLayout &layout, bool up, QTextCursor::MoveMode mode, qreal &upDownX)
 {
     const Rows::Part part = Rows::partAt(layout, cursor.position());

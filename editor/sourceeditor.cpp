@@ -595,6 +595,8 @@ void SourceEditor::movePage(const QKeyEvent *event)
         upDownX = PieceKeys::upDownX(cursor, pieceLayout());
     for (;;) {
         const int from = cursor.position();
+        if (PieceKeys::onEdgeRowOfPieces(cursor, pieceLayout(), !down))
+            break;
         if (!PieceKeys::moveByRow(cursor, pieceLayout(), !down, mode, upDownX))
             cursor.movePosition(down ? QTextCursor::Down : QTextCursor::Up, mode);
         // Where a step cannot move, Qt stops: the row's x may take it to the start of the row after.
