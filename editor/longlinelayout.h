@@ -34,6 +34,8 @@ public:
     // The editor's width, which the plain layout keeps to itself.
     void setViewWidth(qreal width);
     qreal viewWidth() const { return editorWidth; }
+    // The width rows are laid out in.
+    qreal lineWidth() const;
     // The editor whose caret's piece is always laid out.
     void setView(const QPlainTextEdit *editor);
     // While an edit is under way its pieces may be out of shape for a moment (Qt's removal from a
@@ -83,7 +85,6 @@ private:
     Start startOf(const QTextBlock &block) const;
     // The text of the row the block goes on from the pieces before it.
     QString rowUpTo(const QTextBlock &block) const;
-    qreal lineWidth() const;
     int guessedRows(const QTextBlock &block) const;
 
     // How many pieces back a piece is laid out from; further, it starts a row.

@@ -220,6 +220,12 @@ bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEve
     return (up || down) && moveByRow(cursor, layout, up, mode, upDownX);
 }
 
+bool onEdgeRowOfPieces(const QTextCursor &cursor, const LongLineLayout &layout, bool up)
+{
+    const Rows::Part part = Rows::partAt(layout, cursor.position());
+    return nearPieces(cursor, layout, part) && !(up ? Rows::above(layout, part) : Rows::below(layout, part)).block.isValid();
+}
+
 bool moveByRow(QTextCursor &cursor, const LongLineLayout &layout, bool up, QTextCursor::MoveMode mode, qreal &upDownX)
 {
     const Rows::Part part = Rows::partAt(layout, cursor.position());
@@ -231,6 +237,8 @@ bool moveByRow(QTextCursor &cursor, const LongLineLayout &layout, bool up, QText
     if (upDownX < 0)
         upDownX = PieceKeys::upDownX(cursor, layout);
     cursor.setPosition(Rows::positionAt(layout, target, upDownX), mode);
+    // Qt's own step after this one, off the pieces, keeps to the run's x as it keeps its own.
+    cursor.setVerticalMovementX(int(upDownX));
     return true;
 }
 

@@ -23,6 +23,9 @@ bool dropSeamSelection(QTextCursor &cursor);
 bool moveOnRows(QTextCursor &cursor, const LongLineLayout &layout, const QKeyEvent *event, qreal &upDownX);
 // Up or Down alone, as one of a page move's steps; false where Qt's own step is right.
 bool moveByRow(QTextCursor &cursor, const LongLineLayout &layout, bool up, QTextCursor::MoveMode mode, qreal &upDownX);
+// Whether the cursor is on the first or last row of the text, a row of pieces, where Qt's own
+// step would only go on to the next piece on the same row.
+bool onEdgeRowOfPieces(const QTextCursor &cursor, const LongLineLayout &layout, bool up);
 // The x a run of Up and Down starting at the cursor keeps to: the cursor's own,
 // which Qt tells in whole pixels, or where the cursor is when that is the same pixel.
 qreal upDownX(const QTextCursor &cursor, const LongLineLayout &layout);

@@ -593,7 +593,7 @@ void SourceEditor::movePage(const QKeyEvent *event)
     showCaret();
     QTextCursor cursor = textCursor();
     if (!pageTopKept)
-        pageTop = caretTop(cursor);
+        pageTop = plainCaretTop(cursor);
     // With the end in view Qt takes the caret to the last row, with the start in view to the first.
     qreal until = pageTop;
     if (down && showsEnd()) {
@@ -609,13 +609,19 @@ void SourceEditor::movePage(const QKeyEvent *event)
         upDownX = PieceKeys::upDownX(cursor, pieceLayout());
     for (;;) {
         const int from = cursor.position();
+        if (PieceKeys::onEdgeRowOfPieces(cursor, pieceLayout(), !down))
+            break;
         if (!PieceKeys::moveByRow(cursor, pieceLayout(), !down, mode, upDownX))
             cursor.movePosition(down ? QTextCursor::Down : QTextCursor::Up, mode);
         // Where a step cannot move, Qt stops: the row's x may take it to the start of the row after.
-        if (cursor.position() == from || (down ? caretTop(cursor) >= until : caretTop(cursor) <= until))
+        if (cursor.position() == from || (down ? plainCaretTop(cursor) >= until : plainCaretTop(cursor) <= until))
             break;
     }
     setTextCursor(cursor);
+    // As Qt's page move with Shift: the selection goes where the middle button pastes from, as after a drag.
+    QClipboard &clipboard = *QGuiApplication::clipboard();
+    if (mode == QTextCursor::KeepAnchor && cursor.hasSelection() && clipboard.supportsSelection())
+        clipboard.setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
     pageTopKept = true;
     upDownAt = cursor.position();
     upDownMark = cursor.verticalMovementX();
@@ -628,6 +634,11 @@ qreal SourceEditor::caretTop(const QTextCursor &cursor) const
     const QRectF geometry = blockBoundingGeometry(block).translated(contentOffset());
     const QTextLine line = block.layout()->lineForTextPosition(cursor.position() - block.position());
     return geometry.top() + (line.isValid() ? line.y() : 0);
+}
+
+qreal SourceEditor::plainCaretTop(const QTextCursor &cursor) const
+{
+    return caretTop(cursor) + (plainViewShort ? 1 : 0);
 }
 
 bool SourceEditor::showsEnd() const
@@ -746,8 +757,24 @@ qreal SourceEditor::caretRowBottom() const
     return row.isValid() ? geometry.top() + row.naturalTextRect().bottom() : geometry.bottom();
 }
 
+void SourceEditor::notePlainTop(int dy)
+{
+    // Qt scrolls to a row inside a block by the foot of the row above as its glyphs measure it,
+    // and by whole pixels cut toward zero: scrolling down it stops a pixel short of the row where
+    // that foot is above the row's top. At a piece's first row the view is at the block's top,
+    // where a plain editor's view of the line held whole stops short.
+    const QTextBlock top = firstVisibleBlock();
+    plainViewShort = false;
+    if (dy > 0 || contentOffset().y() != 0 || !LinePieces::continuesLine(top) || top.previous().lineCount() < 1)
+        return;
+    const QTextLine above = top.previous().layout()->lineAt(top.previous().lineCount() - 1);
+    plainViewShort = above.isValid() && above.naturalTextRect().height() < above.height();
+}
+
 void SourceEditor::noteScroll(const QRect &, int dy)
 {
+    if (dy != 0)
+        notePlainTop(dy);
     // Qt tells of a scroll once the view has moved by dy: the caret's row was dy lower before.
     if (revealing > 0 && dy < 0 && caretRowBottom() - dy >= viewport()->height())
         raisedTo = verticalScrollBar()->value();

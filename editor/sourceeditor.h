@@ -187,6 +187,11 @@ private:
     void movePage(const QKeyEvent *event);
     qreal caretTop(const QTextCursor &cursor) const;
     bool showsEnd() const;
+    // Whether a plain editor's view of the line held whole would stop a pixel short of the top
+    // row, which here starts a piece: its rows, and the caret Qt pages from, are a pixel lower.
+    bool plainViewShort = false;
+    void notePlainTop(int dy);
+    qreal plainCaretTop(const QTextCursor &cursor) const;
     // The caret's distance from the view's top where a run of page moves began, kept while
     // the caret is where the last one left it.
     qreal pageTop = 0;

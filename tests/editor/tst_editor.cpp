@@ -31,6 +31,8 @@ private slots:
     void clipboardKeepsNoBreakSpaces();
     void shiftEnterBreaksTheLine_data();
     void shiftEnterBreaksTheLine();
+    void shiftPageSelectsForTheMiddleButton_data();
+    void shiftPageSelectsForTheMiddleButton();
 
 private:
     SourceEditor *editor() const { return form->editor(); }
@@ -220,6 +222,37 @@ void EditorTest::clipboardKeepsNoBreakSpaces()
 
     form->findChild<QAction *>(u"Paste1"_s)->trigger();
     QCOMPARE(text(), original);
+}
+
+// Shift+Page Up and Down leave the selection where the middle button pastes from, as in a plain editor.
+void EditorTest::shiftPageSelectsForTheMiddleButton_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("caret");
+
+    const QString shortLines = u"<p>ab&nbsp;\u00A0c</p>\n"_s.repeated(200);
+    const QString longLine = u"<p>слова і\u00A0словы "_s.repeated(2000);
+    QTest::newRow("Shift+Page Down, short lines") << shortLines << int(Qt::Key_PageDown) << 3;
+    QTest::newRow("Shift+Page Up, short lines") << shortLines << int(Qt::Key_PageUp) << 3000;
+    QTest::newRow("Shift+Page Down, a long line") << longLine << int(Qt::Key_PageDown) << 30;
+    QTest::newRow("Shift+Page Up, a long line") << longLine << int(Qt::Key_PageUp) << 30000;
+}
+
+void EditorTest::shiftPageSelectsForTheMiddleButton()
+{
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    QFETCH(int, caret);
+    QClipboard &clipboard = *QGuiApplication::clipboard();
+    if (!clipboard.supportsSelection())
+        QSKIP("The platform has no selection for the middle button to paste");
+    editor()->loadText(text);
+    editor()->selectCharacter(caret, 0);
+    clipboard.clear(QClipboard::Selection);
+    QTest::keyClick(editor(), Qt::Key(key), Qt::ShiftModifier);
+    QVERIFY(editor()->hasSelection());
+    QCOMPARE(clipboard.text(QClipboard::Selection), editor()->selectedRawText().replace(QChar::ParagraphSeparator, u'\n'));
 }
 
 QTEST_MAIN(EditorTest)

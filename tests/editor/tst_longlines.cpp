@@ -715,6 +715,19 @@ void LongLinesTest::likePlainEditor_data()
             marked += u' ';
     }
     QTest::newRow("rows over seams in letters with combining marks") << marked << QStringList{};
+    // Among combining marks Qt's x may land at the end of the row's run of text, in one layout of
+    // the line the row's end: Up and Page Up there stop on the row they left, as in a plain editor.
+    QStringList ups = {u"caret 20000"_s};
+    for (int i = 0; i < 60; ++i)
+        ups << u"key Up"_s;
+    QTest::newRow("Up over rows of letters with combining marks") << marked << ups;
+    // Qt cuts one layout's text items every 4096 characters, a piece's elsewhere.
+    QStringList upsFromTheEnd = {u"caret end"_s};
+    for (int i = 0; i < 30; ++i)
+        upsFromTheEnd << u"key Up"_s;
+    QTest::newRow("Up from the end of 8304 letters with combining marks") << marked.left(8304) << upsFromTheEnd;
+    QTest::newRow("Page Up over rows of letters with combining marks")
+        << marked << QStringList{u"caret 20000"_s, u"key PgUp"_s, u"key PgUp"_s, u"key PgUp"_s, u"key PgUp"_s, u"key PgUp"_s, u"key PgUp"_s};
     QTest::newRow("rows over seams in words and tabs") << tabs << QStringList{};
     QTest::newRow("a tab inserted on the rest of a row after a seam") << longLine << QStringList{u"caret s1+3"_s, u"insert \t"_s};
     QTest::newRow("a space typed at a seam in digits") << digits << QStringList{u"caret s1"_s, u"type  "_s};
@@ -765,6 +778,9 @@ void LongLinesTest::likePlainEditor_data()
     // Shift pressed on its own, or a copy, sets no column anew.
     QTest::newRow("End, Down, Shift+Down, a column kept") << longLine << QStringList{u"caret 37"_s, u"key End"_s, u"key Down"_s, u"key Shift+Down"_s, u"key Shift+Down"_s, u"key Shift+Down"_s};
     QTest::newRow("End, Down, Ctrl+C, Down, a column kept") << longLine << QStringList{u"caret 37"_s, u"key End"_s, u"key Down"_s, u"key Ctrl+C"_s, u"key Down"_s, u"key Ctrl+C"_s, u"key Down"_s};
+    // A step on rows of pieces, then Qt's own on short lines above them, keeps to the same column.
+    QTest::newRow("Up twice from a short line above a long one") << u"f\n\nQ\n"_s + longLine << QStringList{u"caret 4"_s, u"key Up"_s, u"key Up"_s};
+    QTest::newRow("Page Up from a short line above a long one") << u"f\n\nQ\n"_s + longLine << QStringList{u"caret 4"_s, u"key PgUp"_s};
     QTest::newRow("Page Up from a short line into a long one") << longLine + u"\n<br>"_s << QStringList{u"caret end"_s, u"key PgUp"_s};
     QTest::newRow("Page Down on the last row, over a selection") << longLine << QStringList{u"select 10 end"_s, u"key PgDown"_s};
     QTest::newRow("Page Down in base64") << base64 << QStringList{u"caret 23"_s, u"key PgDown"_s, u"key PgDown"_s};

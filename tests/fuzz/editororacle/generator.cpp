@@ -79,8 +79,20 @@ Operation Generator::next(const Session &session)
             || (op.type == Operation::Type::Key && !op.control
                 && (op.key == Qt::Key_Up || op.key == Qt::Key_Down || op.key == Qt::Key_Home || op.key == Qt::Key_End))
             || (op.type == Operation::Type::Key && (op.key == Qt::Key_PageUp || op.key == Qt::Key_PageDown));
-        if (!withoutLayout || !onRows)
+        const bool movesByRows = op.type == Operation::Type::Key && !op.control
+            && (op.key == Qt::Key_Up || op.key == Qt::Key_Down || op.key == Qt::Key_PageUp || op.key == Qt::Key_PageDown);
+        switch (operations) {
+        case Operations::All:
             return op;
+        case Operations::Text:
+            if (!onRows)
+                return op;
+            break;
+        case Operations::Pages:
+            if (movesByRows || rng.chance(15))
+                return op;
+            break;
+        }
     }
 }
 

@@ -11,10 +11,13 @@ class Session;
 class Generator
 {
 public:
-    // Without layout: no operation whose result hangs on where rows start
-    // (clicks, drags, the wheel, Up, Down, Home, End, Page Up/Down), so that a run
-    // can look for faults of the text while the rows are known to differ.
-    Generator(uint64_t seed, bool withoutLayout) : rng(Rng::scattered(seed)), withoutLayout(withoutLayout) {}
+    // Text: no operation whose result hangs on where rows start (clicks, drags,
+    // the wheel, Up, Down, Home, End, Page Up/Down), so that a run can look for
+    // faults of the text while the rows are known to differ. Pages: mostly Up,
+    // Down, Page Up and Page Down, with Shift or without, and now and then any
+    // other operation, so that they start from many places.
+    enum class Operations { All, Text, Pages };
+    Generator(uint64_t seed, Operations operations) : rng(Rng::scattered(seed)), operations(operations) {}
 
     Case setup();
     Operation next(const Session &session);
@@ -27,5 +30,5 @@ private:
     Operation choose(const Session &session);
 
     Rng rng;
-    bool withoutLayout;
+    Operations operations;
 };

@@ -22,7 +22,11 @@ public:
     // told a pixel above or below where a plain-text editor, whose rows start
     // on whole pixels, shows it. That part and the part of a pixel its rows'
     // natural height falls short of their height may add up to a whole pixel:
-    // the offset is whole then, but the rows are a pixel low. Wherever the view
+    // the offset is whole then, but the rows are a pixel low. And scrolled down
+    // to a row inside a block, Qt stops at the foot of the row above as its
+    // glyphs measure it, by whole pixels cut toward zero: that row then starts a
+    // pixel into the view, where the editor's, at a piece's start, starts at the
+    // top. Wherever the view
     // does not start at its top row's top, the oracle is not exact, and a caret
     // a pixel higher or lower is where it shows its own.
     bool showsCaretAt(const QRect &rect) const;
