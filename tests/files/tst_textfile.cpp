@@ -252,7 +252,9 @@ void TextFileTest::stampOfAWrite()
         QVERIFY(::rename(QFile::encodeName(page + u".new"_s).constData(), QFile::encodeName(page).constData()) == 0);
     }
 
-    const FileStamp stamp = FileStamp::ofWritten(page, "<p>", quint64(written.st_dev), quint64(written.st_ino));
+    FileStamp::ContentHash content;
+    content.add("<p>");
+    const FileStamp stamp = FileStamp::ofWritten(page, content, quint64(written.st_dev), quint64(written.st_ino));
     QCOMPARE(stamp.changedOnDisk(), changed);
     QCOMPARE(readBytes(other), QByteArray("theirs"));
 }
