@@ -42,7 +42,8 @@ void DocumentEncoding::afterRead(Encoding encoding, bool withBom, std::optional<
     declaredInFile = declared;
 }
 
-std::optional<DocumentEncoding::Target> DocumentEncoding::forSave(QStringView text, QWidget *parent, const QString &path)
+std::optional<DocumentEncoding::Target> DocumentEncoding::forSave(const PageEncoding::TextParts &text, QWidget *parent,
+                                                                   const QString &path)
 {
     Target target;
     target.declared = PageEncoding::declaredIn(text);

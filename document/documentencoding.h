@@ -29,7 +29,7 @@ public:
 
     // What a save of the text writes, asking when the text declares the
     // encoding the file is not in; nothing when the user cancelled.
-    std::optional<Target> forSave(QStringView text, QWidget *parent, const QString &path);
+    std::optional<Target> forSave(const PageEncoding::TextParts &text, QWidget *parent, const QString &path);
 
     // After the text was written as the target says.
     void afterSave(const Target &target);

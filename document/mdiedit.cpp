@@ -9,6 +9,7 @@
 #include "gotoline.h"
 #include "journalentry.h"
 #include "leftcopies.h"
+#include "linepieces.h"
 #include "preview.h"
 #include "programinfo.h"
 #include "replacequestion.h"
@@ -153,7 +154,10 @@ bool TEditForm::SaveFile()
     // During a load the editor may hold only the file's beginning: saving it would cut the file.
     if (loading)
         return false;
-    const QString text = ui->Editor->rawText();
+    // Read from the document part after part as often as needed: a big page is never held a second time.
+    const PageEncoding::TextParts text = [this](const PageEncoding::TakePart &take) {
+        LinePieces::textInParts(*ui->Editor->document(), take);
+    };
     const std::optional<DocumentEncoding::Target> target = encoding->forSave(text, this, FilePath);
     if (!target)
         return false;

@@ -72,7 +72,7 @@ void Preview::open(SourceEditor &editor, const Page &page, DocumentEncoding &enc
 QUrl Preview::writeCopy(SourceEditor &editor, const Page &page, DocumentEncoding &encoding, QWidget *window)
 {
     const QString text = editor.rawText();
-    const std::optional<DocumentEncoding::Target> target = encoding.forSave(text, window, page.boundFile);
+    const std::optional<DocumentEncoding::Target> target = encoding.forSave(PageEncoding::whole(text), window, page.boundFile);
     if (!target)
         return {};
     if (copyPath.isEmpty())

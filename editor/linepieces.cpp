@@ -481,20 +481,29 @@ bool SeamReader::continuesLine(const QTextBlock &block)
     return lastAfterSeam;
 }
 
+QList<int> seamPositions(const QTextDocument &document, int from, int to)
+{
+    QList<int> at;
+    if (!hasSeams(document))
+        return at;
+    const QTextBlock last = document.findBlock(to);
+    SeamReader reader;
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block != last;) {
+        block = block.next();
+        if (reader.continuesLine(block))
+            at.append(block.position() - 1);
+    }
+    return at;
+}
+
 QString text(const QTextDocument &document, int from, int to)
 {
     const bool whole = from == 0 && to >= document.characterCount() - 1;
     if (whole && !hasSeams(document))
         return document.toRawText();
-    const QTextBlock first = document.findBlock(from);
-    const QTextBlock last = document.findBlock(to);
-    SeamReader reader;
-    QList<int> at;
-    for (QTextBlock block = first; block.isValid() && block != last;) {
-        block = block.next();
-        if (reader.continuesLine(block))
-            at.append(block.position() - 1 - from);
-    }
+    QList<int> at = seamPositions(document, from, to);
+    for (int &seam : at)
+        seam -= from;
     if (whole)
         return without(document.toRawText(), at);
     QTextCursor cursor(const_cast<QTextDocument *>(&document));

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTextBlock>
 
+#include <functional>
+
 class QTextCursor;
 class QTextDocument;
 
@@ -93,8 +95,18 @@ private:
     bool lastAfterSeam = false;
 };
 
+// The document positions of the seams between two positions: each where the block before it ends.
+QList<int> seamPositions(const QTextDocument &document, int from, int to);
+
 // The document's text between two positions, without the seams.
 QString text(const QTextDocument &document, int from, int to);
+
+// The whole text as text() gives it, handed to take part after part until it returns false, each part
+// copied straight from the document's own storage: a big page is never held whole a second time. A part
+// has partLength characters (the last fewer), one more where it would end inside a surrogate pair.
+constexpr qsizetype textPartLength = 1 << 16;
+void textInParts(const QTextDocument &document, const std::function<bool(QStringView part)> &take,
+                 qsizetype partLength = textPartLength);
 
 // A position of the text as the document counts it: before a seam it
 // stays at the end of the piece.

@@ -273,3 +273,14 @@ std::optional<Encoding> PageEncoding::declaredIn(QStringView text)
     }
     return prescan(head);
 }
+
+std::optional<Encoding> PageEncoding::declaredIn(const TextParts &text)
+{
+    // Every character takes at least one byte of the window.
+    QString head;
+    text([&head](QStringView part) {
+        head += part.first(qMin(part.size(), window - head.size()));
+        return head.size() < window;
+    });
+    return declaredIn(head);
+}

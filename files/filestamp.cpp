@@ -47,12 +47,35 @@ FileStamp FileStamp::of(const QString &path)
     return FileStamp(path, statusOf(path));
 }
 
-void FileStamp::setContent(QByteArrayView bytes)
+void FileStamp::ContentHash::add(QByteArrayView bytes)
 {
-    contentHash = hashOf(bytes);
+    if (!pending.isEmpty()) {
+        const qsizetype taken = qMin<qsizetype>(bytes.size(), hashBlock - pending.size());
+        pending.append(bytes.first(taken));
+        bytes = bytes.sliced(taken);
+        if (pending.size() < hashBlock)
+            return;
+        hash = chained(hash, pending);
+        pending.resize(0);
+    }
+    for (; bytes.size() >= hashBlock; bytes = bytes.sliced(hashBlock))
+        hash = chained(hash, bytes.first(hashBlock));
+    pending.append(bytes);
 }
 
-FileStamp FileStamp::ofWritten(const QString &path, QByteArrayView written, quint64 device, quint64 inode)
+size_t FileStamp::ContentHash::value() const
+{
+    return pending.isEmpty() ? hash : chained(hash, pending);
+}
+
+void FileStamp::setContent(QByteArrayView bytes)
+{
+    ContentHash content;
+    content.add(bytes);
+    contentHash = content.value();
+}
+
+FileStamp FileStamp::ofWritten(const QString &path, const ContentHash &written, quint64 device, quint64 inode)
 {
     FileStamp stamp(path, statusOf(path));
     // Someone may have put another file or a link in its place since it was written.
@@ -60,7 +83,7 @@ FileStamp FileStamp::ofWritten(const QString &path, QByteArrayView written, quin
         stamp.status.device = device;
         stamp.status.inode = inode;
     }
-    stamp.setContent(written);
+    stamp.contentHash = written.value();
     return stamp;
 }
 
@@ -112,7 +135,7 @@ std::optional<size_t> FileStamp::hashOf(const QString &path, qint64 size)
     QFile file;
     if (!FileAccess::openWithoutWaiting(file, path) || FileAccess::kindOf(file) != FileAccess::Kind::Regular)
         return std::nullopt;
-    size_t hash = 0;
+    ContentHash hash;
     QByteArray block(hashBlock, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
@@ -128,20 +151,11 @@ std::optional<size_t> FileStamp::hashOf(const QString &path, qint64 size)
             filled += read;
         }
         total += filled;
-        if (filled > 0)
-            hash = chained(hash, QByteArrayView(block.constData(), filled));
+        hash.add(QByteArrayView(block.constData(), filled));
         if (filled < hashBlock || total > size)
             break;
     }
-    return total == size ? std::optional(hash) : std::nullopt;
-}
-
-size_t FileStamp::hashOf(QByteArrayView bytes)
-{
-    size_t hash = 0;
-    for (qsizetype at = 0; at < bytes.size(); at += hashBlock)
-        hash = chained(hash, bytes.sliced(at, qMin<qsizetype>(hashBlock, bytes.size() - at)));
-    return hash;
+    return total == size ? std::optional(hash.value()) : std::nullopt;
 }
 
 bool FileStamp::isOf(const QString &other) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -19,13 +20,25 @@ public:
     // Nothing known: there is no file to compare with.
     FileStamp() = default;
 
+    // The hash of a content handed over part after part, however it is cut, as setContent() takes it whole.
+    class ContentHash
+    {
+    public:
+        void add(QByteArrayView bytes);
+        size_t value() const;
+
+    private:
+        size_t hash = 0;
+        QByteArray pending; // the start of a block not yet whole
+    };
+
     // The file's status as it is now (or its absence), before its content is read.
     static FileStamp of(const QString &path);
     // The content the file was read with, taken where the bytes are.
     void setContent(QByteArrayView bytes);
-    // The file just written with these bytes, which stand for its content, and its device and inode as the
-    // writer had it open: a name that no longer stands for that file counts as changed.
-    static FileStamp ofWritten(const QString &path, QByteArrayView written, quint64 device, quint64 inode);
+    // The file just written with the bytes of this hash, which stand for its content, and its device and inode
+    // as the writer had it open: a name that no longer stands for that file counts as changed.
+    static FileStamp ofWritten(const QString &path, const ContentHash &written, quint64 device, quint64 inode);
 
     // Whether path is the file this stamp describes: the same name, or the same file under another name.
     bool isOf(const QString &path) const;
@@ -59,7 +72,6 @@ private:
     static Status statusOf(const QString &path);
     static bool inDoubt(const Status &status);
     static std::optional<size_t> hashOf(const QString &path, qint64 size);
-    static size_t hashOf(QByteArrayView bytes);
     bool contentChanged(const Status &now) const;
 
     QString path;

@@ -196,7 +196,7 @@ Exchanged exchange(const QByteArray &temporary, const QByteArray &target, bool t
 }
 
 // A new file beside the old, renamed over it once it is whole and has the old one's identity.
-Replaced replace(const QString &shownPath, const Target &target, const QByteArray &bytes, FileWriter::Result &result)
+Replaced replace(const QString &shownPath, const Target &target, const FileWriter::Bytes &bytes, FileWriter::Result &result)
 {
     using FileWriterTestSeam::Step;
     QString temporary;
@@ -233,10 +233,10 @@ Replaced replace(const QString &shownPath, const Target &target, const QByteArra
         && !FileIdentity::carry(targetName, target.fd.get(), target.status, temporaryName, fd.get()))
         return discard(Replaced::NotKept, {});
     reached(Step::Carried, temporary);
-    errno = 0;
-    const qint64 written = PosixIo::writeAll(fd.get(), bytes, 0);
-    if (written != bytes.size())
-        return discard(Replaced::Done, errno != 0 ? QString() : FileErrors::shortWriteReason(written, bytes.size()));
+    qint64 total = 0;
+    const qint64 written = PosixIo::writeAll(fd.get(), bytes, total);
+    if (written != total)
+        return discard(Replaced::Done, errno != 0 ? QString() : FileErrors::shortWriteReason(written, total));
     if (target.exists && !FileIdentity::keepMode(fd.get(), target.status))
         return discard(Replaced::NotKept, {});
     reached(Step::Written, temporary);
@@ -271,7 +271,7 @@ Replaced replace(const QString &shownPath, const Target &target, const QByteArra
 }
 
 // A new file whose name leaves no room for a temporary one beside it.
-FileWriter::Result createDirectly(const QString &shownPath, const Target &target, const QByteArray &bytes)
+FileWriter::Result createDirectly(const QString &shownPath, const Target &target, const FileWriter::Bytes &bytes)
 {
     FileWriter::Result result;
     const QByteArray name = QFile::encodeName(target.path);
@@ -282,22 +282,23 @@ FileWriter::Result createDirectly(const QString &shownPath, const Target &target
     }
     struct stat made {};
     errno = 0;
-    const qint64 written = ::fstat(fd.get(), &made) == 0 ? PosixIo::writeAll(fd.get(), bytes, 0) : -1;
-    if (written == bytes.size() && ::fsync(fd.get()) == 0 && fd.close()) {
+    qint64 total = 0;
+    const qint64 written = ::fstat(fd.get(), &made) == 0 ? PosixIo::writeAll(fd.get(), bytes, total) : -1;
+    if (written == total && ::fsync(fd.get()) == 0 && fd.close()) {
         PosixIo::syncFolder(target.folder);
         result.ok = true;
         result.device = quint64(made.st_dev);
         result.inode = quint64(made.st_ino);
         return result;
     }
-    const QString reason = errno != 0 ? systemReason(errno) : FileErrors::shortWriteReason(written, bytes.size());
+    const QString reason = errno != 0 ? systemReason(errno) : FileErrors::shortWriteReason(written, total);
     fd.close();
     ::unlink(name.constData());
     result.error = writeError(shownPath, reason);
     return result;
 }
 
-FileWriter::Result writeFile(const QString &path, const QByteArray &bytes)
+FileWriter::Result writeFile(const QString &path, const FileWriter::Bytes &bytes)
 {
     FileWriter::Result result;
     Target target;
@@ -327,7 +328,7 @@ FileWriter::Result writeFile(const QString &path, const QByteArray &bytes)
 
 #else
 
-FileWriter::Result writeFile(const QString &path, const QByteArray &bytes)
+FileWriter::Result writeFile(const QString &path, const FileWriter::Bytes &bytes)
 {
     FileWriter::Result result;
     QSaveFile file(path);
@@ -337,11 +338,14 @@ FileWriter::Result writeFile(const QString &path, const QByteArray &bytes)
         return result;
     }
     errno = 0;
-    const qint64 written = file.write(bytes);
+    qint64 total = 0;
+    const qint64 written = FileWriter::writeInParts(bytes, [&file](QByteArrayView part, qint64) {
+        return file.write(part.data(), part.size());
+    }, total);
     QString reason;
     // QSaveFile would commit the truncated file.
-    if (written != bytes.size()) {
-        reason = errno != 0 ? systemReason(errno) : FileErrors::shortWriteReason(written, bytes.size());
+    if (written != total) {
+        reason = errno != 0 ? systemReason(errno) : FileErrors::shortWriteReason(written, total);
     } else {
         // Qt 6.4's commit() replaces the file even when flushing its write buffer fails, as on a full disk.
         errno = 0;
@@ -366,7 +370,7 @@ FileWriter::Result writeFile(const QString &path, const QByteArray &bytes)
 
 }
 
-FileWriter::Result FileWriter::write(const QString &path, const QByteArray &bytes)
+FileWriter::Result FileWriter::write(const QString &path, const Bytes &bytes)
 {
     if (const QString obstacle = writeObstacle(path); !obstacle.isEmpty()) {
         FileWriter::Result result;
@@ -374,6 +378,33 @@ FileWriter::Result FileWriter::write(const QString &path, const QByteArray &byte
         return result;
     }
     return writeFile(path, bytes);
+}
+
+FileWriter::Result FileWriter::write(const QString &path, const QByteArray &bytes)
+{
+    return write(path, [&bytes](const Write &take) { take(bytes); });
+}
+
+qint64 FileWriter::writeInParts(const Bytes &bytes, const std::function<qint64(QByteArrayView part, qint64 offset)> &writeAt,
+                                qint64 &total)
+{
+    qint64 written = 0;
+    total = 0;
+    bool failed = false;
+    int error = 0;
+    bytes([&](QByteArrayView part) {
+        if (!failed) {
+            errno = 0;
+            const qint64 done = writeAt(part, total);
+            written += qMax<qint64>(done, 0);
+            failed = done != part.size();
+            error = errno;
+        }
+        total += part.size();
+    });
+    if (failed)
+        errno = error;
+    return written;
 }
 
 void FileWriterTestSeam::setStepHook(StepHook hook)

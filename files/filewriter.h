@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 // Writes a document's bytes so that the file stays what it was. The normal way
 // is an atomic replace: a new file beside the old one, flushed, given the old
@@ -26,7 +29,21 @@ struct Result
     quint64 inode = 0;
 };
 
+// Takes the bytes of a write part after part.
+using Write = std::function<void(QByteArrayView bytes)>;
+// The bytes to write, handed part after part to the Write it is given, so that they need not be held whole;
+// a write may ask for them more than once.
+using Bytes = std::function<void(const Write &write)>;
+
+Result write(const QString &path, const Bytes &bytes);
+// The same for bytes held whole.
 Result write(const QString &path, const QByteArray &bytes);
+
+// Hands the bytes to writeAt, each part at its offset, until it writes fewer than it was given (returning
+// how many); then only counts the rest. Returns how many were written, total all there are, and leaves
+// errno as the short write left it.
+qint64 writeInParts(const Bytes &bytes, const std::function<qint64(QByteArrayView part, qint64 offset)> &writeAt,
+                    qint64 &total);
 
 }
 

@@ -96,7 +96,7 @@ bool putBack(int fd, const Copy &copy, qint64 size)
 
 }
 
-FileWriter::Result InPlaceWriter::write(const QString &shownPath, const QString &target, const QByteArray &bytes)
+FileWriter::Result InPlaceWriter::write(const QString &shownPath, const QString &target, const FileWriter::Bytes &bytes)
 {
     FileWriter::Result result;
     // Not blocking on a FIFO put in the file's place since it was looked at.
@@ -118,9 +118,9 @@ FileWriter::Result InPlaceWriter::write(const QString &shownPath, const QString 
         return result;
     }
 
-    errno = 0;
-    const qint64 written = PosixIo::writeAll(fd.get(), bytes, 0);
-    if (written == bytes.size() && ::ftruncate(fd.get(), bytes.size()) == 0 && ::fsync(fd.get()) == 0) {
+    qint64 total = 0;
+    const qint64 written = PosixIo::writeAll(fd.get(), bytes, total);
+    if (written == total && ::ftruncate(fd.get(), off_t(total)) == 0 && ::fsync(fd.get()) == 0) {
         // Writing drops setuid and setgid; who may set them again does.
         FileIdentity::keepMode(fd.get(), original);
         copy.remove();
@@ -129,7 +129,7 @@ FileWriter::Result InPlaceWriter::write(const QString &shownPath, const QString 
         result.inode = quint64(original.st_ino);
         return result;
     }
-    const QString reason = errno != 0 ? systemReason(errno) : FileErrors::shortWriteReason(written, bytes.size());
+    const QString reason = errno != 0 ? systemReason(errno) : FileErrors::shortWriteReason(written, total);
     const QString copyPath = QDir::toNativeSeparators(copy.path);
     const QString after = putBack(fd.get(), copy, original.st_size)
         ? QStringLiteral(" Ранейшы змест вернуты ў файл; яго копія захоўваецца ў «%1».").arg(copyPath)

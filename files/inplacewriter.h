@@ -12,7 +12,7 @@
 namespace InPlaceWriter {
 
 // `target` is the regular file to write (links resolved); messages name `shownPath`.
-FileWriter::Result write(const QString &shownPath, const QString &target, const QByteArray &bytes);
+FileWriter::Result write(const QString &shownPath, const QString &target, const FileWriter::Bytes &bytes);
 
 // The copies of old bytes beside the file that writes cut short (a kill, a crash, a power cut) or
 // failed have left there: a write that succeeds removes its own, nothing else ever does.

@@ -222,80 +222,164 @@ PageEncoding::Decoded PageEncoding::decode(QByteArrayView bytes)
     return result;
 }
 
-PageEncoding::Encoded PageEncoding::encode(QStringView text, Encoding encoding, bool bom)
+namespace {
+
+// Every UTF-16 unit's byte in Windows-1251; 0 for the line breaks and what the code page lacks.
+using Windows1251Bytes = std::array<unsigned char, 0x10000>;
+const Windows1251Bytes &windows1251Bytes()
 {
-    Encoded result;
-    if (encoding == Encoding::Windows1251) {
-        qsizetype breaks = 0;
-        for (const QChar ch : text)
-            breaks += isLineBreak(ch);
-        result.bytes.resize(text.size() + breaks);
-        // Every UTF-16 unit's byte at hand; 0 for the line breaks and what the code page lacks.
-        static const std::array<unsigned char, 0x10000> bytes = [] {
-            std::array<unsigned char, 0x10000> table{};
-            for (unsigned u = 0; u < table.size(); ++u)
-                table[u] = isLineBreak(QChar(char16_t(u))) ? 0 : Cp1251::fromUnicode(QChar(char16_t(u)));
-            return table;
-        }();
-        char *out = result.bytes.data();
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar ch = text[i];
-            const unsigned char byte = bytes[ch.unicode()];
-            if (byte != 0) {
-                *out++ = static_cast<char>(byte);
-                continue;
-            }
-            if (isLineBreak(ch)) {
-                *out++ = '\r';
-                *out++ = '\n';
-                continue;
-            }
-            // A character outside the basic plane is one surrogate pair: count it once.
-            const bool endsPair = ch.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate();
-            if (!endsPair && result.unencodableCount++ == 0)
-                result.firstUnencodable = i;
-            *out++ = 0;
-        }
-        return result;
-    }
+    static const Windows1251Bytes bytes = [] {
+        Windows1251Bytes table{};
+        for (unsigned u = 0; u < table.size(); ++u)
+            table[u] = isLineBreak(QChar(char16_t(u))) ? 0 : Cp1251::fromUnicode(QChar(char16_t(u)));
+        return table;
+    }();
+    return bytes;
+}
 
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ++i;
-        } else if (ch.isSurrogate() && !heldFor(ch) && result.unencodableCount++ == 0) {
-            result.firstUnencodable = i;
-        }
-    }
-    if (result.unencodableCount > 0)
-        return result;
+// Counts the unit at `at` of a part that starts at `offset` of the text as a character the encoding cannot hold.
+void countUnencodable(QStringView part, qsizetype at, qsizetype offset, PageEncoding::Unencodable &found)
+{
+    // A character outside the basic plane is one surrogate pair: counted once.
+    if (part[at].isLowSurrogate() && at > 0 && part[at - 1].isHighSurrogate())
+        return;
+    if (found.count++ > 0)
+        return;
+    const bool pair = part[at].isHighSurrogate() && at + 1 < part.size() && part[at + 1].isLowSurrogate();
+    found = {PageEncoding::codePointAt(part, at), offset + at, pair ? 2 : 1, 1};
+}
 
-    // Exactly sized, so that a large text is not given three bytes per character first.
-    qsizetype size = bom ? utf8Bom.size() : 0;
-    for (const QChar ch : text)
-        size += isLineBreak(ch) ? 2 : heldFor(ch) ? 3 : utf8Units(ch);
-    result.bytes.resize(size);
-    char *out = result.bytes.data();
-    if (bom) {
-        std::memcpy(out, utf8Bom.data(), utf8Bom.size());
-        out += utf8Bom.size();
-    }
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isLineBreak(text[i]) && !heldFor(text[i]))
+// The part's bytes after those of `bytes`, with a 0 for each character the code page lacks, which is counted.
+void appendWindows1251(QStringView part, qsizetype offset, QByteArray &bytes, PageEncoding::Unencodable &found)
+{
+    qsizetype breaks = 0;
+    for (const QChar ch : part)
+        breaks += isLineBreak(ch);
+    const qsizetype before = bytes.size();
+    bytes.resize(before + part.size() + breaks);
+    char *out = bytes.data() + before;
+    const Windows1251Bytes &table = windows1251Bytes();
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const QChar ch = part[i];
+        const unsigned char byte = table[ch.unicode()];
+        if (byte != 0) {
+            *out++ = static_cast<char>(byte);
             continue;
-        out = encoder.appendToBuffer(out, text.sliced(start, i - start));
-        if (i < text.size() && isLineBreak(text[i])) {
+        }
+        if (isLineBreak(ch)) {
             *out++ = '\r';
             *out++ = '\n';
-        } else if (i < text.size()) {
-            const QChar held(heldFor(text[i]));
+            continue;
+        }
+        countUnencodable(part, i, offset, found);
+        *out++ = 0;
+    }
+}
+
+// UTF-8 holds every character but half of a surrogate pair.
+void countLoneSurrogates(QStringView part, qsizetype offset, PageEncoding::Unencodable &found)
+{
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const QChar ch = part[i];
+        if (ch.isHighSurrogate() && i + 1 < part.size() && part[i + 1].isLowSurrogate())
+            ++i;
+        else if (ch.isSurrogate() && !heldFor(ch))
+            countUnencodable(part, i, offset, found);
+    }
+}
+
+// The bytes of a part without lone surrogates after those of `bytes`.
+void appendUtf8(QStringView part, QByteArray &bytes)
+{
+    // Exactly sized, so that a large text is not given three bytes per character first.
+    qsizetype size = 0;
+    for (const QChar ch : part)
+        size += isLineBreak(ch) ? 2 : heldFor(ch) ? 3 : utf8Units(ch);
+    const qsizetype before = bytes.size();
+    bytes.resize(before + size);
+    char *out = bytes.data() + before;
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= part.size(); ++i) {
+        if (i < part.size() && !isLineBreak(part[i]) && !heldFor(part[i]))
+            continue;
+        out = encoder.appendToBuffer(out, part.sliced(start, i - start));
+        if (i < part.size() && isLineBreak(part[i])) {
+            *out++ = '\r';
+            *out++ = '\n';
+        } else if (i < part.size()) {
+            const QChar held(heldFor(part[i]));
             out = encoder.appendToBuffer(out, QStringView(&held, 1));
         }
         start = i + 1;
     }
+}
+
+}
+
+PageEncoding::TextParts PageEncoding::whole(QStringView text)
+{
+    return [text](const TakePart &take) {
+        if (!text.isEmpty())
+            take(text);
+    };
+}
+
+PageEncoding::Encoded PageEncoding::encode(QStringView text, Encoding encoding, bool bom)
+{
+    Encoded result;
+    Unencodable found;
+    if (encoding == Encoding::Windows1251) {
+        appendWindows1251(text, 0, result.bytes, found);
+    } else {
+        countLoneSurrogates(text, 0, found);
+        if (found.count == 0) {
+            if (bom)
+                result.bytes = utf8Bom.toByteArray();
+            appendUtf8(text, result.bytes);
+        }
+    }
+    result.firstUnencodable = found.position;
+    result.unencodableCount = found.count;
     return result;
+}
+
+PageEncoding::Unencodable PageEncoding::unencodable(const TextParts &text, Encoding encoding)
+{
+    Unencodable found;
+    qsizetype offset = 0;
+    text([&](QStringView part) {
+        if (encoding == Encoding::Utf8) {
+            countLoneSurrogates(part, offset, found);
+        } else {
+            const Windows1251Bytes &table = windows1251Bytes();
+            for (qsizetype i = 0; i < part.size(); ++i) {
+                if (table[part[i].unicode()] == 0 && !isLineBreak(part[i]))
+                    countUnencodable(part, i, offset, found);
+            }
+        }
+        offset += part.size();
+        return true;
+    });
+    return found;
+}
+
+void PageEncoding::encode(const TextParts &text, Encoding encoding, bool bom,
+                          const std::function<void(QByteArrayView bytes)> &write)
+{
+    QByteArray bytes = encoding == Encoding::Utf8 && bom ? utf8Bom.toByteArray() : QByteArray();
+    Unencodable none;
+    text([&](QStringView part) {
+        if (encoding == Encoding::Utf8)
+            appendUtf8(part, bytes);
+        else
+            appendWindows1251(part, 0, bytes, none);
+        write(bytes);
+        bytes.resize(0);
+        return true;
+    });
+    if (!bytes.isEmpty())
+        write(bytes);
 }
 
 char32_t PageEncoding::codePointAt(QStringView text, qsizetype at)

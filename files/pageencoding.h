@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 // The two encodings a document file can be in, decided as a browser decides
@@ -27,8 +28,16 @@ std::optional<Encoding> fromLabel(QByteArrayView label);
 // names one of the two encodings.
 std::optional<Encoding> prescan(QByteArrayView bytes);
 
+// A text handed over part after part, as often as it is read, so that no copy of the whole is needed: a
+// read hands every part in order to take until take returns false. No part ends inside a surrogate pair.
+using TakePart = std::function<bool(QStringView part)>;
+using TextParts = std::function<void(const TakePart &take)>;
+// A text held whole, as one part.
+TextParts whole(QStringView text);
+
 // The declaration of a text as it would be found in the file written from it.
 std::optional<Encoding> declaredIn(QStringView text);
+std::optional<Encoding> declaredIn(const TextParts &text);
 
 // The index of the first byte that is not part of a well-formed UTF-8
 // sequence, or -1 when all are.
@@ -63,6 +72,19 @@ struct Encoded
 
 // Every line break (LF, CR, U+2029) becomes CR LF. U+2028 is a character, which Windows-1251 cannot hold.
 Encoded encode(QStringView text, Encoding encoding, bool bom = false);
+
+// The first character of a text that the encoding cannot hold (as Encoded counts them), and how many there are.
+struct Unencodable
+{
+    char32_t codePoint = 0; // as codePointAt() gives it
+    qsizetype position = -1; // index into the text
+    int length = 0; // in UTF-16 units: 2 for a character outside the basic plane
+    qsizetype count = 0;
+};
+Unencodable unencodable(const TextParts &text, Encoding encoding);
+
+// The bytes of a text that holds nothing unencodable, as encode() gives them, handed to write part after part.
+void encode(const TextParts &text, Encoding encoding, bool bom, const std::function<void(QByteArrayView bytes)> &write);
 
 // The character the text holds at an index, as the file holds it: a pair's, or the one a stand-in is for.
 char32_t codePointAt(QStringView text, qsizetype at);

@@ -35,6 +35,13 @@ qint64 PosixIo::writeAll(int fd, QByteArrayView bytes, off_t offset)
     return done;
 }
 
+qint64 PosixIo::writeAll(int fd, const FileWriter::Bytes &bytes, qint64 &total)
+{
+    return FileWriter::writeInParts(bytes, [fd](QByteArrayView part, qint64 offset) {
+        return writeAll(fd, part, off_t(offset));
+    }, total);
+}
+
 bool PosixIo::copyAll(int from, int to, qint64 size)
 {
     off_t in = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filewriter.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -40,6 +42,8 @@ private:
 
 // Writes all of `bytes` at `offset`; returns how many were written, errno set when short.
 qint64 writeAll(int fd, QByteArrayView bytes, off_t offset);
+// The same for bytes in parts, from the file's start; total is set to how many there are.
+qint64 writeAll(int fd, const FileWriter::Bytes &bytes, qint64 &total);
 
 // Copies the first `size` bytes of `from` to the start of `to`; false with errno set when fewer go.
 bool copyAll(int from, int to, qint64 size);

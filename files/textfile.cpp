@@ -158,29 +158,38 @@ QString TextFile::outOfMemoryError(const QString &path, qint64 size)
                                .arg(memoryAdvice()));
 }
 
-TextFile::SaveResult TextFile::save(const QString &path, QStringView text, PageEncoding::Encoding encoding, bool bom,
-                                    const std::function<bool()> &mayWrite)
+TextFile::SaveResult TextFile::save(const QString &path, const PageEncoding::TextParts &text,
+                                    PageEncoding::Encoding encoding, bool bom, const std::function<bool()> &mayWrite)
 {
     SaveResult result;
-    const PageEncoding::Encoded encoded = PageEncoding::encode(text, encoding, bom);
-    if (encoded.unencodableCount > 0) {
-        const qsizetype at = encoded.firstUnencodable;
-        const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+    result.unencodable = PageEncoding::unencodable(text, encoding);
+    if (result.unencodable.count > 0) {
         result.status = SaveResult::Refused;
-        result.unencodable = {PageEncoding::codePointAt(text, at), at, pair ? 2 : 1,
-                              encoded.unencodableCount};
         return result;
     }
     if (mayWrite && !mayWrite()) {
         result.status = SaveResult::Kept;
         return result;
     }
-    const FileWriter::Result written = FileWriter::write(path, encoded.bytes);
+    FileStamp::ContentHash content;
+    const FileWriter::Result written = FileWriter::write(path, [&](const FileWriter::Write &write) {
+        content = FileStamp::ContentHash(); // of the last attempt's bytes, the ones in the file
+        PageEncoding::encode(text, encoding, bom, [&](QByteArrayView bytes) {
+            content.add(bytes);
+            write(bytes);
+        });
+    });
     result.status = written.ok ? SaveResult::Saved : SaveResult::Failed;
     result.error = written.error;
     if (written.ok)
-        result.stamp = FileStamp::ofWritten(path, encoded.bytes, written.device, written.inode);
+        result.stamp = FileStamp::ofWritten(path, content, written.device, written.inode);
     return result;
+}
+
+TextFile::SaveResult TextFile::save(const QString &path, QStringView text, PageEncoding::Encoding encoding, bool bom,
+                                    const std::function<bool()> &mayWrite)
+{
+    return save(path, PageEncoding::whole(text), encoding, bom, mayWrite);
 }
 
 QString TextFile::unencodableMessage(const QString &path, const Unencodable &character, int line, int column,

@@ -64,13 +64,7 @@ std::optional<QString> beginning(const QString &path, qint64 bytes);
 QString outOfMemoryError(const QString &path, qint64 size);
 
 // The first character of a text that the file format cannot hold.
-struct Unencodable
-{
-    char32_t codePoint = 0;
-    qsizetype position = -1; // index into the text
-    int length = 0; // in UTF-16 units: 2 for a character outside the basic plane
-    qsizetype count = 0; // how many such characters the text has
-};
+using Unencodable = PageEncoding::Unencodable;
 
 struct SaveResult
 {
@@ -86,8 +80,11 @@ struct SaveResult
     FileStamp stamp; // when Saved: the file as written, for the next save to compare with
 };
 
-// Encodes the text and writes it; a text with a character the encoding cannot hold is refused whole.
-// Once the text is encoded, mayWrite (if given) decides whether the file on disk is replaced.
+// Encodes the text and writes it; a text with a character the encoding cannot hold is refused whole,
+// before anything is written. Once the text is known to fit, mayWrite (if given) decides whether the file
+// on disk is replaced. The text is read part after part, twice: neither it nor its bytes are held whole.
+SaveResult save(const QString &path, const PageEncoding::TextParts &text, PageEncoding::Encoding encoding, bool bom,
+                const std::function<bool()> &mayWrite = {});
 SaveResult save(const QString &path, QStringView text, PageEncoding::Encoding encoding, bool bom,
                 const std::function<bool()> &mayWrite = {});
 

@@ -179,6 +179,8 @@ void ChangedOnDiskTest::changedOnDisk_data()
     QTest::newRow("Save, rewritten within the time steps, replaced") << save << Change::InPlaceWithinTimeSteps << true << QString() << replaceButton << 1;
     QTest::newRow("Save, rewritten later, kept") << save << Change::Rewritten << false << QString() << keepButton << 1;
     QTest::newRow("Save, rewritten later, replaced") << save << Change::Rewritten << false << QString() << replaceButton << 1;
+    QTest::newRow("Save, rewritten later, kept, a text of many parts") << save << Change::Rewritten << false << QString() << keepButton << 400000;
+    QTest::newRow("Save, rewritten later, replaced, a text of many parts") << save << Change::Rewritten << false << QString() << replaceButton << 400000;
     QTest::newRow("Save, replaced by a file of the same size and time, kept") << save << Change::ReplacedAlike << false << QString() << u"Enter"_s << 1;
     QTest::newRow("Save, removed and written anew, kept") << save << Change::RemovedAndWrittenAnew << true << QString() << u"Esc"_s << 1;
     QTest::newRow("Save, created where none was, kept") << save << Change::CreatedWhereNoneWas << true << QString() << u"Enter"_s << 1;

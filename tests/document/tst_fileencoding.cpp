@@ -30,6 +30,8 @@ private slots:
     void declarationChanged_data();
     void declarationChanged();
     void utf8RefusesOnlyHalfPairs();
+    void refusedFarIn_data();
+    void refusedFarIn();
     void charactersTheDocumentBreaksAt_data();
     void charactersTheDocumentBreaksAt();
     void utf8CutAtNulIsSavedAsUtf8();
@@ -230,6 +232,48 @@ void FileEncodingTest::utf8RefusesOnlyHalfPairs()
                                .arg(QDir::toNativeSeparators(path(u"page.html"_s))));
     QCOMPARE(form->editor()->selectedRawText(), QString(QChar(0xD83D)));
     QCOMPARE(readBytes(path(u"page.html"_s)), file + u"łž€😀"_s.toUtf8());
+    QVERIFY(form->isModified());
+}
+
+void FileEncodingTest::refusedFarIn_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("typed"); // at the end, with what cannot be written
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("Windows-1251, far into a long line") << "<p>" + QByteArray(200000, 'x') << u"ł"_s << u"ł"_s
+                                                        << u"у радку 1, слупку 200004"_s << 1;
+    QTest::newRow("Windows-1251, an emoji far down, counted once") << QByteArray("<p>ok</p>\r\n").repeated(30000)
+                                                                   << u"😀ł"_s << u"😀"_s << u"у радку 30001, слупку 1"_s << 2;
+    QTest::newRow("UTF-8, a half pair after a long line") << "<meta charset=utf-8>\r\n" + shortUInUtf8.repeated(100000)
+                                                          << u"\nab"_s + QChar(0xD83D) + u"c"_s << QString(QChar(0xD83D))
+                                                          << u"у радку 3, слупку 3"_s << 1;
+}
+
+// A character that cannot be written far beyond the text's first part refuses the save all the same, before
+// a byte is written, and is shown where it is.
+void FileEncodingTest::refusedFarIn()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, typed);
+    QFETCH(QString, selected);
+    QFETCH(QString, place);
+    QFETCH(int, count);
+    QVERIFY(writeBytes(path(u"page.html"_s), file));
+    form->LoadFile(path(u"page.html"_s));
+    form->editor()->moveCursor(QTextCursor::End);
+    form->insertAsPaste(typed);
+
+    ModalScript refused;
+    refused.onMessageBox(answering(u"Enter"_s));
+    save(refused);
+    const ModalSeen refusal = refused.seen().value(0);
+    QVERIFY2(refusal.text.contains(place) && refusal.text.contains(u"Такіх знакаў у тэксце: %1."_s.arg(count)),
+             qPrintable(refusal.text));
+    QCOMPARE(form->editor()->selectedRawText(), selected);
+    QCOMPARE(readBytes(path(u"page.html"_s)), file);
     QVERIFY(form->isModified());
 }
 

@@ -1,3 +1,4 @@
+#include "linepieces.h"
 #include "mdiedit.h"
 #include "sourceeditor.h"
 #include "tagstrips.h"
@@ -33,6 +34,8 @@ private slots:
     void shiftEnterBreaksTheLine();
     void shiftPageSelectsForTheMiddleButton_data();
     void shiftPageSelectsForTheMiddleButton();
+    void textInParts_data();
+    void textInParts();
 
 private:
     SourceEditor *editor() const { return form->editor(); }
@@ -253,6 +256,64 @@ void EditorTest::shiftPageSelectsForTheMiddleButton()
     QTest::keyClick(editor(), Qt::Key(key), Qt::ShiftModifier);
     QVERIFY(editor()->hasSelection());
     QCOMPARE(clipboard.text(QClipboard::Selection), editor()->selectedRawText().replace(QChar::ParagraphSeparator, u'\n'));
+}
+
+void EditorTest::textInParts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("insertedInTheMiddle"); // after the load, so that the document's storage is out of order
+    QTest::addColumn<int>("partLength");
+    QTest::addColumn<int>("wanted"); // parts taken before take says enough; 0 for all
+
+    const QString longLine = u"<p>абв</p> "_s.repeated(900); // in pieces, seams after spaces
+    const QString pairs = u"𝔸"_s.repeated(5000); // in pieces, seams between pairs
+    QTest::newRow("short lines, a character a part") << u"<p>a</p>\n\nb\n"_s << QString() << 1 << 0;
+    QTest::newRow("a long line, parts ending inside pieces") << longLine + u"\n<br>"_s << QString() << 1000 << 0;
+    QTest::newRow("a long line, parts as long as pieces") << longLine << QString() << LinePieces::pieceLength << 0;
+    QTest::newRow("pairs, odd parts ending inside them") << pairs + u"\nx"_s << QString() << 1023 << 0;
+    QTest::newRow("pairs, a character a part") << u"a𝔸b𝔸"_s << QString() << 1 << 0;
+    QTest::newRow("edited in a long line") << longLine + u"\n"_s + longLine << u"<b>\n</b>"_s << 700 << 0;
+    QTest::newRow("edited in short lines") << u"<p>a</p>\n"_s.repeated(300) << u"ў\n"_s << 64 << 0;
+    QTest::newRow("only the first two") << longLine << QString() << 7 << 2;
+    QTest::newRow("empty") << QString() << QString() << 16 << 0;
+}
+
+// The parts join up to the text as rawText() has it, seams left out, and each is as long as asked but where it
+// would end inside a surrogate pair: then one longer.
+void EditorTest::textInParts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, insertedInTheMiddle);
+    QFETCH(int, partLength);
+    QFETCH(int, wanted);
+    editor()->loadText(text);
+    if (!insertedInTheMiddle.isEmpty()) {
+        QTextCursor cursor = editor()->textCursor();
+        cursor.setPosition(editor()->document()->characterCount() / 2);
+        editor()->setTextCursor(cursor);
+        form->insertAsPaste(insertedInTheMiddle);
+    }
+    const QString whole = editor()->rawText();
+
+    QStringList parts;
+    LinePieces::textInParts(*editor()->document(), [&](QStringView part) {
+        parts.append(part.toString());
+        return parts.size() != wanted;
+    }, partLength);
+    const QString joined = parts.join(QString());
+    if (wanted == 0)
+        QCOMPARE(joined, whole);
+    else
+        QCOMPARE(parts.size(), wanted);
+    QVERIFY(whole.startsWith(joined));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        const bool last = wanted == 0 && i == parts.size() - 1;
+        const bool endsInPair = part.size() == partLength + 1 && part.at(partLength - 1).isHighSurrogate();
+        QVERIFY2(last ? !part.isEmpty() && part.size() <= partLength + 1 : part.size() == partLength || endsInPair,
+                 qPrintable(u"part %1 of %2 characters"_s.arg(i).arg(part.size())));
+        QVERIFY(last || !part.back().isHighSurrogate());
+    }
 }
 
 QTEST_MAIN(EditorTest)

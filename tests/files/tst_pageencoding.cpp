@@ -318,6 +318,8 @@ void PageEncodingTest::encoding_data()
                                         << qsizetype(-1) << qsizetype(0);
     QTest::newRow("UTF-8, with BOM") << u"ў"_s << utf << true << QByteArray("\xEF\xBB\xBF\xD1\x9E") << qsizetype(-1)
                                      << qsizetype(0);
+    QTest::newRow("UTF-8, with BOM, empty") << QString() << utf << true << QByteArray("\xEF\xBB\xBF") << qsizetype(-1)
+                                            << qsizetype(0);
     QTest::newRow("UTF-8, any character") << u"łž€"_s + emoji << utf << false << utf8(u"łž€"_s + emoji) << qsizetype(-1)
                                           << qsizetype(0);
     QTest::newRow("UTF-8, lone high surrogate") << u"ab"_s + QChar(0xD83D) + u"\u2029c"_s + QChar(0xDE00) << utf << false
@@ -333,6 +335,26 @@ void PageEncodingTest::encoding_data()
                                                            << qsizetype(1);
     QTest::newRow("Windows-1251, lone surrogate") << u"a"_s + QChar(0xD800) << win << false << QByteArray() << qsizetype(1)
                                                   << qsizetype(1);
+    QTest::newRow("Windows-1251, the first it lacks late") << u"аб\u2029в"_s + emoji + u"ł"_s << win << false << QByteArray()
+                                                          << qsizetype(5) << qsizetype(2);
+    QTest::newRow("Windows-1251, empty") << QString() << win << true << QByteArray() << qsizetype(-1) << qsizetype(0);
+}
+
+namespace {
+
+// The text in parts cut at the given places.
+PageEncoding::TextParts cutAt(QStringView text, const QList<qsizetype> &cuts)
+{
+    return [text, cuts](const PageEncoding::TakePart &take) {
+        qsizetype from = 0;
+        for (const qsizetype cut : cuts + QList<qsizetype>{text.size()}) {
+            if (cut > from && !take(text.sliced(from, cut - from)))
+                return;
+            from = qMax(from, cut);
+        }
+    };
+}
+
 }
 
 void PageEncodingTest::encoding()
@@ -347,6 +369,29 @@ void PageEncodingTest::encoding()
     const PageEncoding::Encoded encoded = PageEncoding::encode(text, encoding, bom);
     QCOMPARE(encoded.firstUnencodable, firstUnencodable);
     QCOMPARE(encoded.unencodableCount, unencodableCount);
+    // In parts, cut at any place but inside a pair, alone or together: the same, counted in the whole text.
+    QList<qsizetype> everyPlace;
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        if (cut == 0 || cut == text.size() || !(text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate()))
+            everyPlace.append(cut);
+    }
+    QList<QList<qsizetype>> cuts{everyPlace};
+    for (const qsizetype cut : std::as_const(everyPlace))
+        cuts.append(QList<qsizetype>{cut});
+    for (const QList<qsizetype> &at : std::as_const(cuts)) {
+        const PageEncoding::TextParts parts = cutAt(text, at);
+        const PageEncoding::Unencodable found = PageEncoding::unencodable(parts, encoding);
+        QCOMPARE(found.position, firstUnencodable);
+        QCOMPARE(found.count, unencodableCount);
+        if (firstUnencodable >= 0) {
+            QCOMPARE(found.codePoint, PageEncoding::codePointAt(text, firstUnencodable));
+            QCOMPARE(found.length, PageEncoding::codePointAt(text, firstUnencodable) > 0xFFFF ? 2 : 1);
+            continue;
+        }
+        QByteArray written;
+        PageEncoding::encode(parts, encoding, bom, [&written](QByteArrayView part) { written += part; });
+        QCOMPARE(written, bytes);
+    }
     if (unencodableCount == 0) {
         QCOMPARE(encoded.bytes, bytes);
         // And read back the same.

@@ -28,6 +28,8 @@ private slots:
     void reasons();
     void stampOfAWrite_data();
     void stampOfAWrite();
+    void savedInParts_data();
+    void savedInParts();
 
 private:
     QTemporaryDir dir;
@@ -252,9 +254,71 @@ void TextFileTest::stampOfAWrite()
         QVERIFY(::rename(QFile::encodeName(page + u".new"_s).constData(), QFile::encodeName(page).constData()) == 0);
     }
 
-    const FileStamp stamp = FileStamp::ofWritten(page, "<p>", quint64(written.st_dev), quint64(written.st_ino));
+    FileStamp::ContentHash content;
+    content.add("<p>");
+    const FileStamp stamp = FileStamp::ofWritten(page, content, quint64(written.st_dev), quint64(written.st_ino));
     QCOMPARE(stamp.changedOnDisk(), changed);
     QCOMPARE(readBytes(other), QByteArray("theirs"));
+}
+
+void TextFileTest::savedInParts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<PageEncoding::Encoding>("encoding");
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<int>("partLength");
+    QTest::addColumn<bool>("inPlace"); // a second hard link keeps the file from being replaced
+
+    // Some 3 MiB of bytes, whose hash blocks the parts' bytes end inside of.
+    const QString page = u"<p>Прывітанне, свет!</p>\n"_s.repeated(120000);
+    const auto win = PageEncoding::Encoding::Windows1251;
+    const auto utf = PageEncoding::Encoding::Utf8;
+    QTest::newRow("Windows-1251, small parts") << page << win << false << 1000 << false;
+    QTest::newRow("Windows-1251, small parts, in place") << page << win << false << 1000 << true;
+    QTest::newRow("UTF-8 with BOM, big parts") << page << utf << true << (1 << 16) << false;
+    QTest::newRow("UTF-8 with BOM, big parts, in place") << page << utf << true << (1 << 16) << true;
+    QTest::newRow("UTF-8, one part") << page << utf << false << int(page.size()) << false;
+    QTest::newRow("within one hash block") << u"<p>ў</p>"_s << win << false << 3 << false;
+}
+
+// Bytes written part after part are the bytes of the whole, and the stamp hashes them as a read of the file
+// does: right after the write the time is in doubt, so only the hash tells the file unchanged, and then a
+// byte changed with the time put back.
+void TextFileTest::savedInParts()
+{
+    QFETCH(QString, text);
+    QFETCH(PageEncoding::Encoding, encoding);
+    QFETCH(bool, bom);
+    QFETCH(int, partLength);
+    QFETCH(bool, inPlace);
+    QTemporaryDir folder(dir.filePath(u"parts-XXXXXX"_s));
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(u"page.html"_s);
+    QVERIFY(writeBytes(path, "old\r\n"));
+    if (inPlace)
+        QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(path + u".link"_s).constData()) == 0);
+    struct stat before {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &before) == 0);
+
+    const PageEncoding::TextParts parts = [&text, partLength](const PageEncoding::TakePart &take) {
+        for (qsizetype at = 0; at < text.size(); at += partLength)
+            take(QStringView(text).sliced(at, qMin<qsizetype>(partLength, text.size() - at)));
+    };
+    const TextFile::SaveResult saved = TextFile::save(path, parts, encoding, bom);
+    QCOMPARE(saved.status, TextFile::SaveResult::Saved);
+    const QByteArray bytes = PageEncoding::encode(text, encoding, bom).bytes;
+    QCOMPARE(readBytes(path), bytes);
+    struct stat after {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &after) == 0);
+    QCOMPARE(after.st_ino == before.st_ino, inPlace);
+    QVERIFY(!saved.stamp.changedOnDisk());
+
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+    QVERIFY(fd >= 0);
+    const bool changed = ::pwrite(fd, bytes[bytes.size() / 2] == 'x' ? "y" : "x", 1, bytes.size() / 2) == 1;
+    const struct timespec times[2] = {after.st_atim, after.st_mtim};
+    QVERIFY(::close(fd) == 0 && changed && ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
+    QVERIFY(saved.stamp.changedOnDisk());
 }
 
 QTEST_GUILESS_MAIN(TextFileTest)

@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "editorprobe.h"
+#include "linepieces.h"
 #include "mdiedit.h"
 #include "sourceeditor.h"
 
@@ -520,6 +521,16 @@ QString Session::compare(bool full) const
     const QString oracleText = plain->document()->toRawText();
     if (editorText != oracleText && !ignored(QStringLiteral("text")))
         return QStringLiteral("text: ") + textDifference(editorText, oracleText);
+    if (full) {
+        // What a save reads, in parts too short for any piece: the text, from storage the edits put out of order.
+        QString inParts;
+        LinePieces::textInParts(*editor.document(), [&inParts](QStringView part) {
+            inParts += part;
+            return true;
+        }, 5);
+        if (inParts != editorText)
+            return QStringLiteral("text in parts: ") + textDifference(inParts, editorText);
+    }
     const QTextCursor editorCursor = editor.textCursor();
     const QTextCursor oracleCursor = plain->textCursor();
     const qsizetype caret = EditorProbe::textPosition(editor, editorCursor.position());
