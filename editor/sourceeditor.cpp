@@ -723,7 +723,11 @@ SourceEditor::ClickPlace SourceEditor::clickPlaceAt(const QPointF &point) const
     const LongLineLayout &layout = pieceLayout();
     const int hit = cursorForPosition(point.toPoint()).position();
     const Rows::Part part = Rows::partAt(layout, hit);
-    if (Rows::firstOf(layout, part).block == Rows::lastOf(layout, part).block)
+    // A row of one block is Qt's, but for one that ends at a seam: Qt takes it for the last of its
+    // line, where a click right of the end lands after the last character, not before it.
+    const Rows::Part last = Rows::lastOf(layout, part);
+    const bool endsAtSeam = last.line == last.block.layout()->lineCount() - 1 && LinePieces::continuedByNext(last.block);
+    if (Rows::firstOf(layout, part).block == last.block && !endsAtSeam)
         return {hit, -1};
     // Above or below every row Qt's start or end of the text stands, as in a plain editor.
     const QTextLine line = part.block.layout()->lineAt(part.line);

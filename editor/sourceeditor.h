@@ -136,7 +136,7 @@ private:
     bool commandAdded = false;
     enum class Click { Place, Word, Line };
     // Where a click at a point of the viewport lands: Qt's place, from one block, and a plain
-    // editor's where that differs, on a row of pieces (else -1).
+    // editor's where that differs, on a row of pieces or one ending at a seam (else -1).
     struct ClickPlace
     {
         int hit;

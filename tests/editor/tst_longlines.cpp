@@ -568,7 +568,7 @@ void LongLinesTest::run(QPlainTextEdit *target, const QStringList &steps, const 
             }
         } else if (verb == u"click" || verb == u"dclick" || verb == u"tclick" || verb == u"drop" || verb == u"dclickdrag") {
             // At the place a text position is drawn in the source editor, the same pixel in both;
-            // "below": as far down as the view goes, under the last row.
+            // "below": as far down as the view goes, under the last row; "right": right of the row's end.
             const auto pointAt = [&](const QString &token) {
                 const int at = positionOf(token, text);
                 return editor()->cursorRect(cursorAt(editor(), at, at)).center() + QPoint(1, 0);
@@ -576,6 +576,8 @@ void LongLinesTest::run(QPlainTextEdit *target, const QStringList &steps, const 
             QPoint point = pointAt(rest.section(u' ', 0, 0));
             if (rest.section(u' ', 1) == u"below")
                 point.setY(target->viewport()->height() - 2);
+            if (rest.section(u' ', 1) == u"right")
+                point.setX(target->viewport()->width() - 2);
             if (verb == u"dclickdrag") {
                 // The second press of a double click held and moved on, which selects by words.
                 const QPoint to = pointAt(rest.section(u' ', 1));
@@ -786,6 +788,9 @@ void LongLinesTest::likePlainEditor_data()
         << u"<p>один два три чатыры</p>"_s << QStringList{u"dclickdrag 5 15"_s};
     QTest::newRow("a drag after a double click, on a row of one piece of a long line")
         << longLine << QStringList{u"dclickdrag 5 60"_s};
+    // Words a row holds one of, so that each seam, after a space, ends a row.
+    QTest::newRow("a click right of a row that ends at a seam")
+        << (QString(60, u'w') + u' ').repeated(100) << QStringList{u"click s1-3 right"_s};
     QTest::newRow("a drop on a row of two pieces")
         << longLine << QStringList{u"drop s1-3"_s};
     // Qt scrolls a row at the bottom into view clear of the top margin where the top row is in the first line.
