@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyleHints>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -766,11 +767,39 @@ void SourceEditor::mendClick(const ClickPlace &place, Click click, QTextCursor::
     // QTextCursor's == compares positions only.
     if (cursor.anchor() == textCursor().anchor() && cursor.position() == textCursor().position())
         return;
-    // The word's or the line's end may be far below: a double or triple click selects, it does not scroll.
+    // The word's or the line's end may be far below: a double or triple click selects, it does not scroll
+    // (where Qt's own third click shows the line's end, the view is brought back to the row it was at).
+    if (click == Click::Word) {
+        selectInView(cursor);
+        return;
+    }
     const int shown = verticalScrollBar()->value();
     setTextCursor(cursor);
-    if (click != Click::Place)
+    if (click == Click::Line)
         verticalScrollBar()->setValue(shown);
+}
+
+void SourceEditor::selectInView(const QTextCursor &cursor)
+{
+    // As a plain editor's double click, which never scrolls. Qt scrolls to the caret no further than the
+    // scroll bar's end, held here at the row shown: a scroll there and back would leave the view a pixel
+    // off, as Qt keeps the part of a pixel each scroll leaves.
+    QScrollBar &bar = *verticalScrollBar();
+    const int shown = bar.value();
+    const int maximum = bar.maximum();
+    // Held unseen, or the range would be mended at once; a range Qt counts anew meanwhile stands.
+    const auto setMaximumUnseen = [&bar](int to) {
+        const QSignalBlocker blocker(bar);
+        bar.setMaximum(to);
+    };
+    bool recounted = false;
+    setMaximumUnseen(shown);
+    const QMetaObject::Connection counting = connect(&bar, &QScrollBar::rangeChanged, this, [&recounted] { recounted = true; });
+    setTextCursor(cursor);
+    disconnect(counting);
+    if (!recounted)
+        setMaximumUnseen(maximum);
+    bar.setValue(shown);
 }
 
 int SourceEditor::lineEndWithBreak(const QTextBlock &block) const

@@ -144,6 +144,8 @@ private:
     };
     ClickPlace clickPlaceAt(const QPointF &point) const;
     void mendClick(const ClickPlace &place, Click click, QTextCursor::MoveMode mode);
+    // Sets the cursor with the view kept exactly where it is, as a double click does.
+    void selectInView(const QTextCursor &cursor);
     // Whether the last press was in the selection, which Qt leaves for a drag.
     bool dragPending = false;
     // Whether the last press was the third of three, which selects the line.
