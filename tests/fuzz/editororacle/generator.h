@@ -11,10 +11,12 @@ class Session;
 class Generator
 {
 public:
-    // Without layout: no operation whose result hangs on where rows start
-    // (clicks, drags, the wheel, Up, Down, Home, End, Page Up/Down), so that a run
-    // can look for faults of the text while the rows are known to differ.
-    Generator(uint64_t seed, bool withoutLayout) : rng(Rng::scattered(seed)), withoutLayout(withoutLayout) {}
+    // Which operations a session is made of. Text: none whose result hangs on where rows
+    // start (clicks, drags, the wheel, Up, Down, Home, End, Page Up/Down), so that a run
+    // can look for faults of the text while the rows are known to differ. Mouse: mostly
+    // clicks, drags and the wheel, among the others that make the text and the view they hit.
+    enum class Operations { All, Text, Mouse };
+    Generator(uint64_t seed, Operations operations) : rng(Rng::scattered(seed)), operations(operations) {}
 
     Case setup();
     Operation next(const Session &session);
@@ -27,5 +29,5 @@ private:
     Operation choose(const Session &session);
 
     Rng rng;
-    bool withoutLayout;
+    Operations operations;
 };

@@ -78,7 +78,10 @@ int runOne(const QString &path)
 
 int runSession(uint64_t seed, int steps, const QString &path)
 {
-    Generator generator(seed, qEnvironmentVariable("EDITOR_ORACLE_OPERATIONS") == QLatin1String("text"));
+    const QString operations = qEnvironmentVariable("EDITOR_ORACLE_OPERATIONS");
+    Generator generator(seed, operations == QLatin1String("text")    ? Generator::Operations::Text
+                              : operations == QLatin1String("mouse") ? Generator::Operations::Mouse
+                                                                     : Generator::Operations::All);
     Case setup = generator.setup();
     setup.comments << QStringLiteral("seed %1").arg(seed);
     setup.ignore = ignoredByEnvironment();
