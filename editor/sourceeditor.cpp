@@ -825,6 +825,41 @@ void SourceEditor::extendByLines(const ClickPlace &place)
     setTextCursor(cursor);
 }
 
+void SourceEditor::extendByWords(const ClickPlace &place, qreal x, const QTextCursor &before)
+{
+    // As Qt extends a double click's word: it stays selected, and grows to the nearer end of the word
+    // the pointer is over, where that word is on one row; elsewhere the selection stays as it was.
+    const int position = place.mended < 0 ? place.hit : place.mended;
+    const QTextCursor &word = doubleClickedWord;
+    if (position >= word.selectionStart() && position <= word.selectionEnd()) {
+        setTextCursor(word);
+        return;
+    }
+    const LongLineLayout &layout = pieceLayout();
+    // A place at a seam is on the row the next piece goes on, as a place where a row wraps is on the row below.
+    const auto onRow = [this](int at) {
+        const QTextBlock block = document()->findBlock(at);
+        return at == block.position() + block.length() - 1 && LinePieces::continuedByNext(block) ? block.next().position() : at;
+    };
+    const auto rowOf = [&layout, &onRow](int at) { return Rows::start(layout, Rows::partAt(layout, onRow(at))); };
+    QTextCursor edge(document());
+    edge.setPosition(position);
+    bool extends = PieceKeys::moveToWordEdge(edge, QTextCursor::StartOfWord);
+    const int start = edge.position();
+    extends = extends && PieceKeys::moveToWordEdge(edge, QTextCursor::EndOfWord);
+    const int end = edge.position();
+    const qreal startX = Rows::xOf(layout, onRow(start));
+    const qreal endX = Rows::xOf(layout, onRow(end));
+    if (!extends || end == start || rowOf(start) != rowOf(end) || x < startX || x > endX) {
+        setTextCursor(before);
+        return;
+    }
+    QTextCursor cursor(document());
+    cursor.setPosition(position < word.position() ? word.selectionEnd() : word.selectionStart());
+    cursor.setPosition(x - startX < endX - x ? start : end, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
 // Each place is found before Qt's handler, which may scroll its own place into view.
 void SourceEditor::mousePressEvent(QMouseEvent *event)
 {
@@ -835,6 +870,7 @@ void SourceEditor::mousePressEvent(QMouseEvent *event)
         && (event->position().toPoint() - doubleClickPoint).manhattanLength() < hints.startDragDistance();
     sinceDoubleClick.invalidate();
     const ClickPlace place = clickPlaceAt(event->position());
+    const QTextCursor before = textCursor();
     QPlainTextEdit::mousePressEvent(event);
     const bool shift = event->modifiers() == Qt::ShiftModifier;
     // A press in the selection leaves it for a drag; the caret is placed on release if no drag starts.
@@ -842,11 +878,16 @@ void SourceEditor::mousePressEvent(QMouseEvent *event)
     linePressed = event->button() == Qt::LeftButton && third;
     if (event->button() != Qt::LeftButton || dragPending)
         return;
-    // Qt keeps a triple click's block until a click without Shift places the caret.
-    if (third || !shift)
+    // Qt keeps a triple click's block and a double click's word until a click without Shift places
+    // the caret; the block goes first.
+    if (third || !shift) {
         tripleClickedLine = QTextCursor();
+        doubleClickedWord = QTextCursor();
+    }
     if (shift && tripleClickedLine.hasSelection())
         extendByLines(place);
+    else if (shift && doubleClickedWord.hasSelection())
+        extendByWords(place, event->position().x() - contentOffset().x(), before);
     else
         mendClick(place, third ? Click::Line : Click::Place, shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
 }
@@ -854,11 +895,14 @@ void SourceEditor::mousePressEvent(QMouseEvent *event)
 void SourceEditor::mouseMoveEvent(QMouseEvent *event)
 {
     const ClickPlace place = clickPlaceAt(event->position());
+    const QTextCursor before = textCursor();
     QPlainTextEdit::mouseMoveEvent(event);
     if (!(event->buttons() & Qt::LeftButton) || dragPending)
         return;
     if (tripleClickedLine.hasSelection())
         extendByLines(place);
+    else if (doubleClickedWord.hasSelection())
+        extendByWords(place, event->position().x() - contentOffset().x(), before);
     else
         mendClick(place, Click::Place, QTextCursor::KeepAnchor);
 }
@@ -888,6 +932,7 @@ void SourceEditor::mouseDoubleClickEvent(QMouseEvent *event)
         sinceDoubleClick.start();
         doubleClickPoint = event->position().toPoint();
         mendClick(place, Click::Word, QTextCursor::MoveAnchor);
+        doubleClickedWord = textCursor();
     }
 }
 

@@ -153,6 +153,10 @@ private:
     // The line of pieces a triple click selected, which Shift+click and a drag extend by lines.
     QTextCursor tripleClickedLine;
     void extendByLines(const ClickPlace &place);
+    // The word a double click selected, which Shift+click and a drag extend by words until a click
+    // without Shift places the caret. The cursor as it was before Qt's handler stays where Qt's would.
+    QTextCursor doubleClickedWord;
+    void extendByWords(const ClickPlace &place, qreal x, const QTextCursor &before);
     int lineEndWithBreak(const QTextBlock &block) const;
     // Where a drop in progress puts its text, kept in place by the removal of the text dragged.
     QTextCursor dropCursor;
