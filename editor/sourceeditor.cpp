@@ -754,10 +754,12 @@ void SourceEditor::mendClick(const ClickPlace &place, Click click, QTextCursor::
             return;
         break;
     case Click::Line: {
-        // Qt's own answer stands on a line of one block.
+        // Qt's own answer stands on a line of one block; a Shift+click may extend it into a line of pieces.
         const QTextBlock block = document()->findBlock(place.hit);
-        if (!LinePieces::isPiece(block))
+        if (!LinePieces::isPiece(block)) {
+            tripleClickedLine = textCursor();
             return;
+        }
         cursor.setPosition(LinePieces::lineStart(block).position());
         cursor.setPosition(lineEndWithBreak(block), QTextCursor::KeepAnchor);
         tripleClickedLine = cursor;

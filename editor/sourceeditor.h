@@ -150,11 +150,12 @@ private:
     bool dragPending = false;
     // Whether the last press was the third of three, which selects the line.
     bool linePressed = false;
-    // The line of pieces a triple click selected, which Shift+click and a drag extend by lines.
+    // The line a triple click selected, which Shift+click and a drag extend by lines.
     QTextCursor tripleClickedLine;
     void extendByLines(const ClickPlace &place);
     // The word a double click selected, which Shift+click and a drag extend by words until a click
-    // without Shift places the caret. The cursor as it was before Qt's handler stays where Qt's would.
+    // without Shift places the caret; where they extend nothing, the cursor is put back as it was
+    // before Qt's handler, which extends by its own word of one piece.
     QTextCursor doubleClickedWord;
     void extendByWords(const ClickPlace &place, qreal x, const QTextCursor &before);
     int lineEndWithBreak(const QTextBlock &block) const;

@@ -784,6 +784,8 @@ void LongLinesTest::likePlainEditor_data()
         << longLine << QStringList{u"select s1-30 s1+30"_s, u"click s1-3"_s};
     QTest::newRow("double click on a word that goes on past a seam")
         << digits << QStringList{u"dclick 30"_s};
+    QTest::newRow("Shift+click into a long line after a triple click on a short one")
+        << u"<p>\n"_s + longLine << QStringList{u"tclick 1"_s, u"sclick s1+2"_s};
     // Shift+click after a double click extends the word by words, in the line held whole.
     QTest::newRow("Shift+click in a double-clicked word that goes on past a seam")
         << digits << QStringList{u"dclick 30"_s, u"key Shift+Home"_s, u"sclick 60"_s};
