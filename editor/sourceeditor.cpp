@@ -770,22 +770,22 @@ void SourceEditor::mendClick(const ClickPlace &place, Click click, QTextCursor::
     if (cursor.anchor() == textCursor().anchor() && cursor.position() == textCursor().position())
         return;
     // The word's or the line's end may be far below: a double or triple click selects, it does not scroll
-    // (where Qt's own third click shows the line's end, the view is brought back to the row it was at).
-    if (click == Click::Word) {
+    // (where Qt's own third click shows the line's end, the view is brought back to the row it was at);
+    // nor does a move or a release, and a press shows its caret once placed.
+    if (click != Click::Line) {
         selectInView(cursor);
         return;
     }
     const int shown = verticalScrollBar()->value();
     setTextCursor(cursor);
-    if (click == Click::Line)
-        verticalScrollBar()->setValue(shown);
+    verticalScrollBar()->setValue(shown);
 }
 
 void SourceEditor::selectInView(const QTextCursor &cursor)
 {
-    // As a plain editor's double click, which never scrolls. Qt scrolls to the caret no further than the
-    // scroll bar's end, held here at the row shown: a scroll there and back would leave the view a pixel
-    // off, as Qt keeps the part of a pixel each scroll leaves.
+    // As Qt sets it on a double click, a move or a release, which never scroll. Qt scrolls to the caret
+    // no further than the scroll bar's end, held here at the row shown: a scroll there and back would
+    // leave the view a pixel off, as Qt keeps the part of a pixel each scroll leaves.
     QScrollBar &bar = *verticalScrollBar();
     const int shown = bar.value();
     const int maximum = bar.maximum();
@@ -824,7 +824,7 @@ void SourceEditor::extendByLines(const ClickPlace &place)
         cursor.setPosition(tripleClickedLine.selectionStart());
         cursor.setPosition(lineEndWithBreak(block), QTextCursor::KeepAnchor);
     }
-    setTextCursor(cursor);
+    selectInView(cursor);
 }
 
 void SourceEditor::extendByWords(const ClickPlace &place, qreal x, const QTextCursor &before)
@@ -834,7 +834,7 @@ void SourceEditor::extendByWords(const ClickPlace &place, qreal x, const QTextCu
     const int position = place.mended < 0 ? place.hit : place.mended;
     const QTextCursor &word = doubleClickedWord;
     if (position >= word.selectionStart() && position <= word.selectionEnd()) {
-        setTextCursor(word);
+        selectInView(word);
         return;
     }
     const LongLineLayout &layout = pieceLayout();
@@ -853,13 +853,13 @@ void SourceEditor::extendByWords(const ClickPlace &place, qreal x, const QTextCu
     const qreal startX = Rows::xOf(layout, onRow(start));
     const qreal endX = Rows::xOf(layout, onRow(end));
     if (!extends || end == start || rowOf(start) != rowOf(end) || x < startX || x > endX) {
-        setTextCursor(before);
+        selectInView(before);
         return;
     }
     QTextCursor cursor(document());
     cursor.setPosition(position < word.position() ? word.selectionEnd() : word.selectionStart());
     cursor.setPosition(x - startX < endX - x ? start : end, QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    selectInView(cursor);
 }
 
 // Each place is found before Qt's handler, which may scroll its own place into view.
@@ -892,6 +892,9 @@ void SourceEditor::mousePressEvent(QMouseEvent *event)
         extendByWords(place, event->position().x() - contentOffset().x(), before);
     else
         mendClick(place, third ? Click::Line : Click::Place, shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    // Qt shows the caret it placed, but for a third click's line, which is shown from where the user clicked.
+    if (!third)
+        ensureCursorVisible();
 }
 
 void SourceEditor::mouseMoveEvent(QMouseEvent *event)

@@ -144,7 +144,7 @@ private:
     };
     ClickPlace clickPlaceAt(const QPointF &point) const;
     void mendClick(const ClickPlace &place, Click click, QTextCursor::MoveMode mode);
-    // Sets the cursor with the view kept exactly where it is, as a double click does.
+    // Sets the cursor with the view kept exactly where it is, as Qt's double click, move and release do.
     void selectInView(const QTextCursor &cursor);
     // Whether the last press was in the selection, which Qt leaves for a drag.
     bool dragPending = false;
