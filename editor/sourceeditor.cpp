@@ -877,7 +877,7 @@ void SourceEditor::mousePressEvent(QMouseEvent *event)
     const bool shift = event->modifiers() == Qt::ShiftModifier;
     // A press in the selection leaves it for a drag; the caret is placed on release if no drag starts.
     dragPending = event->button() == Qt::LeftButton && !third && !shift && textCursor().hasSelection();
-    linePressed = event->button() == Qt::LeftButton && third;
+    linePressedAt = event->button() == Qt::LeftButton && third ? place : ClickPlace{-1, -1};
     if (event->button() != Qt::LeftButton || dragPending)
         return;
     // Qt keeps a triple click's block and a double click's word until a click without Shift places
@@ -921,11 +921,10 @@ void SourceEditor::mouseReleaseEvent(QMouseEvent *event)
         mendClick(place, Click::Place, QTextCursor::MoveAnchor);
     }
     // Qt misses a third click where the double click's word of pieces moved its first row shown,
-    // and places the caret on release as after a press in the selection.
-    if (event->button() == Qt::LeftButton && linePressed) {
-        linePressed = false;
-        mendClick(place, Click::Line, QTextCursor::MoveAnchor);
-    }
+    // and places the caret on release as after a press in the selection. The line is the one pressed:
+    // Qt's third click may have scrolled to its end since.
+    if (event->button() == Qt::LeftButton && linePressedAt.hit >= 0)
+        mendClick(std::exchange(linePressedAt, ClickPlace{-1, -1}), Click::Line, QTextCursor::MoveAnchor);
 }
 
 void SourceEditor::mouseDoubleClickEvent(QMouseEvent *event)

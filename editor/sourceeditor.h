@@ -148,8 +148,8 @@ private:
     void selectInView(const QTextCursor &cursor);
     // Whether the last press was in the selection, which Qt leaves for a drag.
     bool dragPending = false;
-    // Whether the last press was the third of three, which selects the line.
-    bool linePressed = false;
+    // Where the last press was, if it was the third of three, which selects the line (else hit -1).
+    ClickPlace linePressedAt{-1, -1};
     // The line a triple click selected, which Shift+click and a drag extend by lines.
     QTextCursor tripleClickedLine;
     void extendByLines(const ClickPlace &place);
