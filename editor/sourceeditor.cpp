@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -770,22 +771,21 @@ void SourceEditor::mendClick(const ClickPlace &place, Click click, QTextCursor::
     if (cursor.anchor() == textCursor().anchor() && cursor.position() == textCursor().position())
         return;
     // The word's or the line's end may be far below: a double or triple click selects, it does not scroll
-    // (where Qt's own third click shows the line's end, the view is brought back to the row it was at);
+    // (Qt's own third click shows the line's end; the editor keeps the view where the user clicked);
     // nor does a move or a release, and a press shows its caret once placed.
-    if (click != Click::Line) {
-        selectInView(cursor);
-        return;
-    }
-    const int shown = verticalScrollBar()->value();
-    setTextCursor(cursor);
-    verticalScrollBar()->setValue(shown);
+    selectInView(cursor);
 }
 
 void SourceEditor::selectInView(const QTextCursor &cursor)
 {
-    // As Qt sets it on a double click, a move or a release, which never scroll. Qt scrolls to the caret
-    // no further than the scroll bar's end, held here at the row shown: a scroll there and back would
-    // leave the view a pixel off, as Qt keeps the part of a pixel each scroll leaves.
+    // As Qt sets it on a double click, a move or a release, which never scroll.
+    keepingView([&] { setTextCursor(cursor); });
+}
+
+void SourceEditor::keepingView(const std::function<void()> &act)
+{
+    // Qt scrolls to the caret no further than the scroll bar's end, held here at the row shown: a scroll
+    // there and back would leave the view a pixel off, as Qt keeps the part of a pixel each scroll leaves.
     QScrollBar &bar = *verticalScrollBar();
     const int shown = bar.value();
     const int maximum = bar.maximum();
@@ -797,7 +797,7 @@ void SourceEditor::selectInView(const QTextCursor &cursor)
     bool recounted = false;
     setMaximumUnseen(shown);
     const QMetaObject::Connection counting = connect(&bar, &QScrollBar::rangeChanged, this, [&recounted] { recounted = true; });
-    setTextCursor(cursor);
+    act();
     disconnect(counting);
     if (!recounted)
         setMaximumUnseen(maximum);
@@ -873,7 +873,10 @@ void SourceEditor::mousePressEvent(QMouseEvent *event)
     sinceDoubleClick.invalidate();
     const ClickPlace place = clickPlaceAt(event->position());
     const QTextCursor before = textCursor();
-    QPlainTextEdit::mousePressEvent(event);
+    if (third)
+        keepingView([&] { QPlainTextEdit::mousePressEvent(event); });
+    else
+        QPlainTextEdit::mousePressEvent(event);
     const bool shift = event->modifiers() == Qt::ShiftModifier;
     // A press in the selection leaves it for a drag; the caret is placed on release if no drag starts.
     dragPending = event->button() == Qt::LeftButton && !third && !shift && textCursor().hasSelection();
@@ -921,8 +924,7 @@ void SourceEditor::mouseReleaseEvent(QMouseEvent *event)
         mendClick(place, Click::Place, QTextCursor::MoveAnchor);
     }
     // Qt misses a third click where the double click's word of pieces moved its first row shown,
-    // and places the caret on release as after a press in the selection. The line is the one pressed:
-    // Qt's third click may have scrolled to its end since.
+    // and places the caret on release as after a press in the selection: the line is the one pressed.
     if (event->button() == Qt::LeftButton && linePressedAt.hit >= 0)
         mendClick(std::exchange(linePressedAt, ClickPlace{-1, -1}), Click::Line, QTextCursor::MoveAnchor);
 }

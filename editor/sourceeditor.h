@@ -6,6 +6,7 @@
 
 #include "linepieces.h"
 
+#include <functional>
 #include <memory>
 
 class HtmlColours;
@@ -146,6 +147,7 @@ private:
     void mendClick(const ClickPlace &place, Click click, QTextCursor::MoveMode mode);
     // Sets the cursor with the view kept exactly where it is, as Qt's double click, move and release do.
     void selectInView(const QTextCursor &cursor);
+    void keepingView(const std::function<void()> &act);
     // Whether the last press was in the selection, which Qt leaves for a drag.
     bool dragPending = false;
     // Where the last press was, if it was the third of three, which selects the line (else hit -1).
