@@ -7,7 +7,8 @@
 # difference in EDITOR_ORACLE_IGNORE (by commas: rows,scroll...) are not compared, so that
 # a run can look past an open fault that shows in most sessions; EDITOR_ORACLE_OPERATIONS=text
 # leaves out the operations that hang on where rows start (clicks, Up, Down, Home, End...),
-# EDITOR_ORACLE_OPERATIONS=pages draws mostly Up, Down, Page Up and Page Down.
+# EDITOR_ORACLE_OPERATIONS=pages draws mostly Up, Down, Page Up and Page Down, and
+# EDITOR_ORACLE_OPERATIONS=mouse makes most of them clicks, drags and the wheel.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 # The distribution's default clang and the sanitizer and libFuzzer runtimes of that same version.

@@ -153,6 +153,17 @@ bool selectWord(QTextCursor &cursor)
     return true;
 }
 
+bool moveToWordEdge(QTextCursor &cursor, QTextCursor::MoveOperation edge)
+{
+    if (!LinePieces::isPiece(cursor.block()))
+        return cursor.movePosition(edge);
+    bool moved = false;
+    const QTextCursor word = inLineHeldWhole(cursor, [edge, &moved](QTextCursor &scratch) { moved = scratch.movePosition(edge); });
+    if (moved)
+        cursor.setPosition(word.position());
+    return moved;
+}
+
 bool selectToLineEnd(QTextCursor &cursor, const QKeyEvent *event, bool readOnly)
 {
     if (readOnly || !event->matches(QKeySequence::DeleteEndOfLine) || !LinePieces::isPiece(cursor.block()))

@@ -45,6 +45,10 @@ bool isWordMove(const QKeyEvent *event);
 // Qt's own answer is right.
 bool selectWord(QTextCursor &cursor);
 
+// Qt's move to the start or the end of the word at the cursor (QTextCursor::StartOfWord or
+// EndOfWord), in a piece as in the line held whole; whether Qt's move moved.
+bool moveToWordEdge(QTextCursor &cursor, QTextCursor::MoveOperation edge);
+
 // Ctrl+K in a piece (on X11), which Qt would take to the piece's end: the
 // cursor selecting what it deletes, to the end of the line.
 bool selectToLineEnd(QTextCursor &cursor, const QKeyEvent *event, bool readOnly);

@@ -18,10 +18,12 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyleHints>
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -824,7 +826,11 @@ SourceEditor::ClickPlace SourceEditor::clickPlaceAt(const QPointF &point) const
     const LongLineLayout &layout = pieceLayout();
     const int hit = cursorForPosition(point.toPoint()).position();
     const Rows::Part part = Rows::partAt(layout, hit);
-    if (Rows::firstOf(layout, part).block == Rows::lastOf(layout, part).block)
+    // A row of one block is Qt's, but for one that ends at a seam: Qt takes it for the last of its
+    // line, where a click right of the end lands after the last character, not before it.
+    const Rows::Part last = Rows::lastOf(layout, part);
+    const bool endsAtSeam = last.line == last.block.layout()->lineCount() - 1 && LinePieces::continuedByNext(last.block);
+    if (Rows::firstOf(layout, part).block == last.block && !endsAtSeam)
         return {hit, -1};
     // Above or below every row Qt's start or end of the text stands, as in a plain editor.
     const QTextLine line = part.block.layout()->lineAt(part.line);
@@ -850,10 +856,12 @@ void SourceEditor::mendClick(const ClickPlace &place, Click click, QTextCursor::
             return;
         break;
     case Click::Line: {
-        // Qt's own answer stands on a line of one block.
+        // Qt's own answer stands on a line of one block; a Shift+click may extend it into a line of pieces.
         const QTextBlock block = document()->findBlock(place.hit);
-        if (!LinePieces::isPiece(block))
+        if (!LinePieces::isPiece(block)) {
+            tripleClickedLine = textCursor();
             return;
+        }
         cursor.setPosition(LinePieces::lineStart(block).position());
         cursor.setPosition(lineEndWithBreak(block), QTextCursor::KeepAnchor);
         tripleClickedLine = cursor;
@@ -863,11 +871,38 @@ void SourceEditor::mendClick(const ClickPlace &place, Click click, QTextCursor::
     // QTextCursor's == compares positions only.
     if (cursor.anchor() == textCursor().anchor() && cursor.position() == textCursor().position())
         return;
-    // The word's or the line's end may be far below: a double or triple click selects, it does not scroll.
-    const int shown = verticalScrollBar()->value();
-    setTextCursor(cursor);
-    if (click != Click::Place)
-        verticalScrollBar()->setValue(shown);
+    // The word's or the line's end may be far below: a double or triple click selects, it does not scroll
+    // (Qt's own third click shows the line's end; the editor keeps the view where the user clicked);
+    // nor does a move or a release, and a press shows its caret once placed.
+    selectInView(cursor);
+}
+
+void SourceEditor::selectInView(const QTextCursor &cursor)
+{
+    // As Qt sets it on a double click, a move or a release, which never scroll.
+    keepingView([&] { setTextCursor(cursor); });
+}
+
+void SourceEditor::keepingView(const std::function<void()> &act)
+{
+    // Qt scrolls to the caret no further than the scroll bar's end, held here at the row shown: a scroll
+    // there and back would leave the view a pixel off, as Qt keeps the part of a pixel each scroll leaves.
+    QScrollBar &bar = *verticalScrollBar();
+    const int shown = bar.value();
+    const int maximum = bar.maximum();
+    // Held unseen, or the range would be mended at once; a range Qt counts anew meanwhile stands.
+    const auto setMaximumUnseen = [&bar](int to) {
+        const QSignalBlocker blocker(bar);
+        bar.setMaximum(to);
+    };
+    bool recounted = false;
+    setMaximumUnseen(shown);
+    const QMetaObject::Connection counting = connect(&bar, &QScrollBar::rangeChanged, this, [&recounted] { recounted = true; });
+    act();
+    disconnect(counting);
+    if (!recounted)
+        setMaximumUnseen(maximum);
+    bar.setValue(shown);
 }
 
 int SourceEditor::lineEndWithBreak(const QTextBlock &block) const
@@ -890,7 +925,42 @@ void SourceEditor::extendByLines(const ClickPlace &place)
         cursor.setPosition(tripleClickedLine.selectionStart());
         cursor.setPosition(lineEndWithBreak(block), QTextCursor::KeepAnchor);
     }
-    setTextCursor(cursor);
+    selectInView(cursor);
+}
+
+void SourceEditor::extendByWords(const ClickPlace &place, qreal x, const QTextCursor &before)
+{
+    // As Qt extends a double click's word: it stays selected, and grows to the nearer end of the word
+    // the pointer is over, where that word is on one row; elsewhere the selection stays as it was.
+    const int position = place.mended < 0 ? place.hit : place.mended;
+    const QTextCursor &word = doubleClickedWord;
+    if (position >= word.selectionStart() && position <= word.selectionEnd()) {
+        selectInView(word);
+        return;
+    }
+    const LongLineLayout &layout = pieceLayout();
+    // A place at a seam is on the row the next piece goes on, as a place where a row wraps is on the row below.
+    const auto onRow = [this](int at) {
+        const QTextBlock block = document()->findBlock(at);
+        return at == block.position() + block.length() - 1 && LinePieces::continuedByNext(block) ? block.next().position() : at;
+    };
+    const auto rowOf = [&layout, &onRow](int at) { return Rows::start(layout, Rows::partAt(layout, onRow(at))); };
+    QTextCursor edge(document());
+    edge.setPosition(position);
+    bool extends = PieceKeys::moveToWordEdge(edge, QTextCursor::StartOfWord);
+    const int start = edge.position();
+    extends = extends && PieceKeys::moveToWordEdge(edge, QTextCursor::EndOfWord);
+    const int end = edge.position();
+    const qreal startX = Rows::xOf(layout, onRow(start));
+    const qreal endX = Rows::xOf(layout, onRow(end));
+    if (!extends || end == start || rowOf(start) != rowOf(end) || x < startX || x > endX) {
+        selectInView(before);
+        return;
+    }
+    QTextCursor cursor(document());
+    cursor.setPosition(position < word.position() ? word.selectionEnd() : word.selectionStart());
+    cursor.setPosition(x - startX < endX - x ? start : end, QTextCursor::KeepAnchor);
+    selectInView(cursor);
 }
 
 // Each place is found before Qt's handler, which may scroll its own place into view.
@@ -903,30 +973,45 @@ void SourceEditor::mousePressEvent(QMouseEvent *event)
         && (event->position().toPoint() - doubleClickPoint).manhattanLength() < hints.startDragDistance();
     sinceDoubleClick.invalidate();
     const ClickPlace place = clickPlaceAt(event->position());
-    QPlainTextEdit::mousePressEvent(event);
+    const QTextCursor before = textCursor();
+    if (third)
+        keepingView([&] { QPlainTextEdit::mousePressEvent(event); });
+    else
+        QPlainTextEdit::mousePressEvent(event);
     const bool shift = event->modifiers() == Qt::ShiftModifier;
     // A press in the selection leaves it for a drag; the caret is placed on release if no drag starts.
     dragPending = event->button() == Qt::LeftButton && !third && !shift && textCursor().hasSelection();
-    linePressed = event->button() == Qt::LeftButton && third;
+    linePressedAt = event->button() == Qt::LeftButton && third ? place : ClickPlace{-1, -1};
     if (event->button() != Qt::LeftButton || dragPending)
         return;
-    // Qt keeps a triple click's block until a click without Shift places the caret.
-    if (third || !shift)
+    // Qt keeps a triple click's block and a double click's word until a click without Shift places
+    // the caret; the block goes first.
+    if (third || !shift) {
         tripleClickedLine = QTextCursor();
+        doubleClickedWord = QTextCursor();
+    }
     if (shift && tripleClickedLine.hasSelection())
         extendByLines(place);
+    else if (shift && doubleClickedWord.hasSelection())
+        extendByWords(place, event->position().x() - contentOffset().x(), before);
     else
         mendClick(place, third ? Click::Line : Click::Place, shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    // Qt shows the caret it placed, but for a third click's line, which is shown from where the user clicked.
+    if (!third)
+        ensureCursorVisible();
 }
 
 void SourceEditor::mouseMoveEvent(QMouseEvent *event)
 {
     const ClickPlace place = clickPlaceAt(event->position());
+    const QTextCursor before = textCursor();
     QPlainTextEdit::mouseMoveEvent(event);
     if (!(event->buttons() & Qt::LeftButton) || dragPending)
         return;
     if (tripleClickedLine.hasSelection())
         extendByLines(place);
+    else if (doubleClickedWord.hasSelection())
+        extendByWords(place, event->position().x() - contentOffset().x(), before);
     else
         mendClick(place, Click::Place, QTextCursor::KeepAnchor);
 }
@@ -940,11 +1025,9 @@ void SourceEditor::mouseReleaseEvent(QMouseEvent *event)
         mendClick(place, Click::Place, QTextCursor::MoveAnchor);
     }
     // Qt misses a third click where the double click's word of pieces moved its first row shown,
-    // and places the caret on release as after a press in the selection.
-    if (event->button() == Qt::LeftButton && linePressed) {
-        linePressed = false;
-        mendClick(place, Click::Line, QTextCursor::MoveAnchor);
-    }
+    // and places the caret on release as after a press in the selection: the line is the one pressed.
+    if (event->button() == Qt::LeftButton && linePressedAt.hit >= 0)
+        mendClick(std::exchange(linePressedAt, ClickPlace{-1, -1}), Click::Line, QTextCursor::MoveAnchor);
 }
 
 void SourceEditor::mouseDoubleClickEvent(QMouseEvent *event)
@@ -956,6 +1039,7 @@ void SourceEditor::mouseDoubleClickEvent(QMouseEvent *event)
         sinceDoubleClick.start();
         doubleClickPoint = event->position().toPoint();
         mendClick(place, Click::Word, QTextCursor::MoveAnchor);
+        doubleClickedWord = textCursor();
     }
 }
 

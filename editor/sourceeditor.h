@@ -6,6 +6,7 @@
 
 #include "linepieces.h"
 
+#include <functional>
 #include <memory>
 
 class HtmlColours;
@@ -153,7 +154,7 @@ private:
     bool commandAdded = false;
     enum class Click { Place, Word, Line };
     // Where a click at a point of the viewport lands: Qt's place, from one block, and a plain
-    // editor's where that differs, on a row of pieces (else -1).
+    // editor's where that differs, on a row of pieces or one ending at a seam (else -1).
     struct ClickPlace
     {
         int hit;
@@ -161,13 +162,21 @@ private:
     };
     ClickPlace clickPlaceAt(const QPointF &point) const;
     void mendClick(const ClickPlace &place, Click click, QTextCursor::MoveMode mode);
+    // Sets the cursor with the view kept exactly where it is, as Qt's double click, move and release do.
+    void selectInView(const QTextCursor &cursor);
+    void keepingView(const std::function<void()> &act);
     // Whether the last press was in the selection, which Qt leaves for a drag.
     bool dragPending = false;
-    // Whether the last press was the third of three, which selects the line.
-    bool linePressed = false;
-    // The line of pieces a triple click selected, which Shift+click and a drag extend by lines.
+    // Where the last press was, if it was the third of three, which selects the line (else hit -1).
+    ClickPlace linePressedAt{-1, -1};
+    // The line a triple click selected, which Shift+click and a drag extend by lines.
     QTextCursor tripleClickedLine;
     void extendByLines(const ClickPlace &place);
+    // The word a double click selected, which Shift+click and a drag extend by words until a click
+    // without Shift places the caret; where they extend nothing, the cursor is put back as it was
+    // before Qt's handler, which extends by its own word of one piece.
+    QTextCursor doubleClickedWord;
+    void extendByWords(const ClickPlace &place, qreal x, const QTextCursor &before);
     int lineEndWithBreak(const QTextBlock &block) const;
     // Where a drop in progress puts its text, kept in place by the removal of the text dragged.
     QTextCursor dropCursor;

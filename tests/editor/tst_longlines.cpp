@@ -566,9 +566,10 @@ void LongLinesTest::run(QPlainTextEdit *target, const QStringList &steps, const 
                 } else if (rest == u"Paste1")
                     target->paste();
             }
-        } else if (verb == u"click" || verb == u"dclick" || verb == u"tclick" || verb == u"drop" || verb == u"dclickdrag") {
+        } else if (verb == u"click" || verb == u"sclick" || verb == u"dclick" || verb == u"tclick" || verb == u"drop"
+                   || verb == u"dclickdrag") {
             // At the place a text position is drawn in the source editor, the same pixel in both;
-            // "below": as far down as the view goes, under the last row.
+            // "below": as far down as the view goes, under the last row; "right": right of the row's end.
             const auto pointAt = [&](const QString &token) {
                 const int at = positionOf(token, text);
                 return editor()->cursorRect(cursorAt(editor(), at, at)).center() + QPoint(1, 0);
@@ -576,6 +577,8 @@ void LongLinesTest::run(QPlainTextEdit *target, const QStringList &steps, const 
             QPoint point = pointAt(rest.section(u' ', 0, 0));
             if (rest.section(u' ', 1) == u"below")
                 point.setY(target->viewport()->height() - 2);
+            if (rest.section(u' ', 1) == u"right")
+                point.setX(target->viewport()->width() - 2);
             if (verb == u"dclickdrag") {
                 // The second press of a double click held and moved on, which selects by words.
                 const QPoint to = pointAt(rest.section(u' ', 1));
@@ -591,8 +594,9 @@ void LongLinesTest::run(QPlainTextEdit *target, const QStringList &steps, const 
                 QCoreApplication::sendEvent(target->viewport(), &enter);
                 QDropEvent drop(point, Qt::CopyAction, &dragged, Qt::LeftButton, {});
                 QCoreApplication::sendEvent(target->viewport(), &drop);
-            } else if (verb == u"click") {
-                QTest::mouseClick(target->viewport(), Qt::LeftButton, {}, point, 400);
+            } else if (verb == u"click" || verb == u"sclick") {
+                QTest::mouseClick(target->viewport(), Qt::LeftButton, verb == u"sclick" ? Qt::ShiftModifier : Qt::KeyboardModifiers(),
+                                  point, 400);
             } else {
                 QTest::mouseDClick(target->viewport(), Qt::LeftButton, {}, point);
             }
@@ -804,12 +808,24 @@ void LongLinesTest::likePlainEditor_data()
         << base64 + u"\U0001F600"_s << QStringList{u"caret end"_s};
     QTest::newRow("an emoji in a script item that starts after a tab")
         << base64 + u'\t' + base64.left(3500) + u"\U0001F600"_s + base64.left(300) << QStringList{u"caret end"_s};
+    QTest::newRow("Shift+click into a long line after a triple click on a short one")
+        << u"<p>\n"_s + longLine << QStringList{u"tclick 1"_s, u"sclick s1+2"_s};
+    // Shift+click after a double click extends the word by words, in the line held whole.
+    QTest::newRow("Shift+click in a double-clicked word that goes on past a seam")
+        << digits << QStringList{u"dclick 30"_s, u"key Shift+Home"_s, u"sclick 60"_s};
+    QTest::newRow("Shift+click after a double click, on a word past a seam")
+        << longLine << QStringList{u"dclick 5"_s, u"sclick s1+2"_s};
     QTest::newRow("a click below the text, on a last row of two pieces")
         << lineOf(4500) << QStringList{u"select s3+5 end"_s, u"key Delete"_s, u"caret 0"_s, u"click s3+2 below"_s};
     QTest::newRow("a drag after a double click, on a short line")
         << u"<p>один два три чатыры</p>"_s << QStringList{u"dclickdrag 5 15"_s};
     QTest::newRow("a drag after a double click, on a row of one piece of a long line")
         << longLine << QStringList{u"dclickdrag 5 60"_s};
+    // Words a row holds one of, so that each seam, after a space, ends a row.
+    QTest::newRow("a click right of a row that ends at a seam")
+        << (QString(60, u'w') + u' ').repeated(100) << QStringList{u"click s1-3 right"_s};
+    QTest::newRow("a drag after a double click, onto a word past a seam")
+        << longLine << QStringList{u"dclickdrag 5 s1+2"_s};
     QTest::newRow("a drop on a row of two pieces")
         << longLine << QStringList{u"drop s1-3"_s};
     // Qt scrolls a row at the bottom into view clear of the top margin where the top row is in the first line.

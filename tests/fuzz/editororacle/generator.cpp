@@ -83,6 +83,7 @@ Operation Generator::next(const Session &session)
             && (op.key == Qt::Key_Up || op.key == Qt::Key_Down || op.key == Qt::Key_PageUp || op.key == Qt::Key_PageDown);
         switch (operations) {
         case Operations::All:
+        case Operations::Mouse:
             return op;
         case Operations::Text:
             if (!onRows)
@@ -100,7 +101,9 @@ Operation Generator::choose(const Session &session)
 {
     Operation op;
     const qsizetype length = session.textLength();
-    const int choice = rng.below(100);
+    int choice = rng.below(100);
+    if (operations == Operations::Mouse && rng.chance(60))
+        choice = rng.between(70, 82);
     if (choice < 50) {
         op.type = Operation::Type::Key;
         static const int navigation[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home,

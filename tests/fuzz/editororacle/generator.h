@@ -11,12 +11,13 @@ class Session;
 class Generator
 {
 public:
-    // Text: no operation whose result hangs on where rows start (clicks, drags,
-    // the wheel, Up, Down, Home, End, Page Up/Down), so that a run can look for
-    // faults of the text while the rows are known to differ. Pages: mostly Up,
-    // Down, Page Up and Page Down, with Shift or without, and now and then any
-    // other operation, so that they start from many places.
-    enum class Operations { All, Text, Pages };
+    // Which operations a session is made of. Text: none whose result hangs on where rows
+    // start (clicks, drags, the wheel, Up, Down, Home, End, Page Up/Down), so that a run
+    // can look for faults of the text while the rows are known to differ. Pages: mostly Up,
+    // Down, Page Up and Page Down, with Shift or without, and now and then any other
+    // operation, so that they start from many places. Mouse: mostly clicks, drags and the
+    // wheel, among the others that make the text and the view they hit.
+    enum class Operations { All, Text, Pages, Mouse };
     Generator(uint64_t seed, Operations operations) : rng(Rng::scattered(seed)), operations(operations) {}
 
     Case setup();

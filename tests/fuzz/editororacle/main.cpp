@@ -81,6 +81,7 @@ int runSession(uint64_t seed, int steps, const QString &path)
     const QString operations = qEnvironmentVariable("EDITOR_ORACLE_OPERATIONS");
     Generator generator(seed, operations == QLatin1String("text")    ? Generator::Operations::Text
                               : operations == QLatin1String("pages") ? Generator::Operations::Pages
+                              : operations == QLatin1String("mouse") ? Generator::Operations::Mouse
                                                                      : Generator::Operations::All);
     Case setup = generator.setup();
     setup.comments << QStringLiteral("seed %1").arg(seed);

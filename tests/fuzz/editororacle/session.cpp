@@ -308,15 +308,22 @@ QString Session::step(const Operation &operation, bool full)
         else
             clipboard->clear();
     }
-    apply(plain.get(), operation, false);
-    settle();
     if (operation.type == Operation::Type::TripleClick) {
         // Qt shows the end of a line a third click selects; the editor knowingly keeps
         // the view where the user clicked, which in a long line is far from its end.
-        // The oracle's view is brought back to it, so that later steps compare as before.
-        plain->verticalScrollBar()->setValue(editor()->verticalScrollBar()->value());
-        settle();
+        // The oracle's view is held there too, to the part of a pixel Qt keeps of earlier
+        // scrolls (brought back by its value, it could end a pixel off): Qt scrolls no
+        // further than the scroll bar's end, here the row shown.
+        QScrollBar *bar = plain->verticalScrollBar();
+        const int shown = bar->value();
+        const int maximum = bar->maximum();
+        bar->setMaximum(shown);
+        apply(plain.get(), operation, false);
+        bar->setMaximum(maximum);
+    } else {
+        apply(plain.get(), operation, false);
     }
+    settle();
     const QString oracleClipboard = clipboard->text();
     if (operation.type == Operation::Type::DoubleClick)
         sinceDoubleClick.start();
