@@ -180,6 +180,13 @@ bool isPageMove(const QKeyEvent *event)
     return matchesAny(event, {K::MoveToPreviousPage, K::SelectPreviousPage, K::MoveToNextPage, K::SelectNextPage});
 }
 
+int removesCharacter(const QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::GroupSwitchModifier)))
+        return -1;
+    return event->matches(QKeySequence::Delete) ? 1 : 0;
+}
+
 qreal upDownX(const QTextCursor &cursor, const LongLineLayout &layout)
 {
     const qreal here = Rows::xOf(layout, cursor.position());

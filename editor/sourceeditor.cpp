@@ -33,6 +33,14 @@ QString withNewlines(QString text)
     return text;
 }
 
+// Whether two positions of the document are one of the text: the same, or either side of a seam.
+bool samePlace(const QTextDocument &document, int one, int other)
+{
+    const int later = qMax(one, other);
+    const QTextBlock block = document.findBlock(later);
+    return one == other || (qAbs(one - other) == 1 && block.position() == later && LinePieces::continuesLine(block));
+}
+
 // The text of a block's rows in the exposed rectangle, in its colours, but
 // for what the selections cover: Qt draws those, and nothing else.
 void drawColoured(QPainter &painter, const QTextLayout &layout, const QPointF &offset, const QRect &exposed,
@@ -383,7 +391,13 @@ const LongLineLayout &SourceEditor::pieceLayout() const
 void SourceEditor::watch(QTextDocument *document)
 {
     connect(document, &QTextDocument::contentsChange, this, &SourceEditor::noteChange);
-    connect(document, &QTextDocument::undoCommandAdded, this, [this] { commandAdded = true; });
+    joinedSteps.clear();
+    connect(document, &QTextDocument::undoCommandAdded, this, [this, document] {
+        commandAdded = true;
+        // A new command drops the steps that could be redone, and what joined them.
+        while (document == this->document() && !joinedSteps.isEmpty() && joinedSteps.constLast() >= document->availableUndoSteps())
+            joinedSteps.removeLast();
+    });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &SourceEditor::noteCaret, Qt::UniqueConnection);
     connect(this, &QPlainTextEdit::selectionChanged, this, &SourceEditor::noteCaret, Qt::UniqueConnection);
 }
@@ -395,7 +409,7 @@ void SourceEditor::noteCaret()
     // What a change will start from; once the text changed, as it was before.
     if (changedFrom < 0 && editDepth == 0) {
         selectionStart = LinePieces::editStart(textCursor());
-        redoSteps = document()->availableRedoSteps();
+        undoCommands = document()->availableUndoSteps();
         commandAdded = false;
     }
 }
@@ -428,7 +442,7 @@ void SourceEditor::beginEdit()
         static_cast<LongLineLayout *>(document()->documentLayout())->holdSize(true);
     if (editDepth++ == 0 && changedFrom < 0) {
         selectionStart = LinePieces::editStart(textCursor());
-        redoSteps = document()->availableRedoSteps();
+        undoCommands = document()->availableUndoSteps();
         commandAdded = false;
     }
 }
@@ -447,10 +461,11 @@ void SourceEditor::settleChanges()
     if (changedFrom < 0)
         return;
     QTextDocument &text = *document();
-    const int redo = text.availableRedoSteps();
-    const bool replay = redo > redoSteps || (redo < redoSteps && !commandAdded);
+    // An undo or redo told by the commands Qt could undo (those it could redo it counts one short).
+    const int commands = text.availableUndoSteps();
+    const bool replay = commands < undoCommands || (commands > undoCommands && !commandAdded);
     if (replay)
-        finishStep(redo > redoSteps);
+        finishStep(commands < undoCommands);
     const int last = text.characterCount() - 1;
     const int from = qBound(0, changedFrom, last);
     const int to = qBound(from, changedTo, last);
@@ -488,26 +503,41 @@ void SourceEditor::settleChanges()
 #endif
     --editDepth;
     selectionStart = LinePieces::editStart(textCursor());
-    redoSteps = text.availableRedoSteps();
+    undoCommands = text.availableUndoSteps();
     commandAdded = false;
 }
 
 void SourceEditor::finishStep(bool undo)
 {
     QTextDocument &text = *document();
-    const int last = text.characterCount() - 1;
-    const int from = qBound(0, changedFrom, last);
-    if (LinePieces::brokenRule(text, from, qBound(from, changedTo, last)).isEmpty()
-        || !(undo ? text.isUndoAvailable() : text.isRedoAvailable()))
-        return;
     QTextCursor cursor = textCursor();
-    ++editDepth;
-    if (undo)
-        text.undo(&cursor);
-    else
-        text.redo(&cursor);
-    --editDepth;
-    setTextCursor(cursor);
+    // Qt's undo of removals it merged puts the caret after all they took: after the text each put
+    // back, and any text put back before that.
+    QTextCursor end = cursor;
+    end.setKeepPositionOnInsert(true);
+    bool went = false;
+    bool joined = false;
+    while (undo ? text.isUndoAvailable() : text.isRedoAvailable()) {
+        const int last = text.characterCount() - 1;
+        const int from = qBound(0, changedFrom, last);
+        const bool joins = joinedSteps.contains(text.availableUndoSteps());
+        if (!joins && LinePieces::brokenRule(text, from, qBound(from, changedTo, last)).isEmpty())
+            break;
+        if (joins && end.position() < cursor.position())
+            end.setPosition(cursor.position());
+        joined |= joins;
+        ++editDepth;
+        if (undo)
+            text.undo(&cursor);
+        else
+            text.redo(&cursor);
+        --editDepth;
+        went = true;
+    }
+    if (undo && joined && cursor.position() < end.position())
+        cursor.setPosition(end.position());
+    if (went)
+        setTextCursor(cursor);
 }
 
 void SourceEditor::keyPressEvent(QKeyEvent *event)
@@ -523,6 +553,9 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
     scrolledToEnd = false;
     const int revision = document()->revision();
     const int position = textCursor().position();
+    const int commands = document()->availableUndoSteps();
+    int commandsOfQt = -1;
+    bool joins = false;
     beginEdit();
     QTextCursor cursor = textCursor();
     // A run of Up and Down ends where anything else moved the cursor or set its x anew.
@@ -547,11 +580,23 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         movePage(event);
     } else {
         PieceKeys::stepOverSeam(cursor, event);
+        const int removes = isReadOnly() || cursor.hasSelection() ? 0 : PieceKeys::removesCharacter(event);
+        const bool character = removes != 0 && !(removes < 0 ? cursor.atBlockStart() : cursor.atBlockEnd());
+        // Qt merges it with the last removal itself after Qt's own removal, where no seam is between.
+        joins = character && lastRemoval.revision == revision && document()->isModified()
+            && samePlace(*document(), lastRemoval.caret, position) && !(lastRemoval.lastIsQts && cursor.position() == position);
         if (cursor != textCursor())
             setTextCursor(cursor);
         QPlainTextEdit::keyPressEvent(event);
+        if (character)
+            commandsOfQt = document()->availableUndoSteps();
     }
     endEdit();
+    if (commandsOfQt >= 0 && document()->revision() != revision) {
+        if (joins)
+            joinedSteps.append(commands);
+        lastRemoval = {textCursor().position(), document()->revision(), document()->availableUndoSteps() == commandsOfQt};
+    }
     if (QTextCursor caret = textCursor(); PieceKeys::dropSeamSelection(caret))
         setTextCursor(caret);
     if (document()->revision() != revision || textCursor().position() != position)

@@ -749,6 +749,18 @@ void LongLinesTest::likePlainEditor_data()
         << digits << QStringList{u"caret 4103"_s, u"key Ctrl+Backspace"_s, u"key Ctrl+Z"_s, u"key Ctrl+Shift+Z"_s};
     QTest::newRow("Backspace at a seam, a letter, undone")
         << words << QStringList{u"caret s1"_s, u"key Backspace"_s, u"type a"_s, u"key Ctrl+Z"_s};
+    // Backspaces and Deletes that meet in the text are one undo step, across a seam and after a line cut anew.
+    const QList<Over> removalsAtSeam = {
+        {"two Backspaces across a seam", {u"caret s1+1"_s, u"key Backspace"_s, u"key Backspace"_s}},
+        {"two Deletes across a seam", {u"caret s1-1"_s, u"key Delete"_s, u"key Delete"_s}},
+        {"Backspace and Delete at a seam", {u"caret s1"_s, u"key Backspace"_s, u"key Delete"_s}},
+        {"Delete and Backspace at a seam", {u"caret s1"_s, u"key Delete"_s, u"key Backspace"_s, u"key Backspace"_s}},
+    };
+    for (const Over &removals : removalsAtSeam) {
+        QTest::addRow("%s, undone", removals.name) << words << removals.steps + QStringList{u"key Ctrl+Z"_s};
+        QTest::addRow("%s, undone and redone", removals.name)
+            << words << removals.steps + QStringList{u"key Ctrl+Z"_s, u"key Ctrl+Shift+Z"_s};
+    }
 
     QTest::newRow("Down after a click, a column kept from before")
         << longLine << QStringList{u"caret 20"_s, u"key Down"_s, u"click 300"_s, u"key Down"_s};
