@@ -311,7 +311,16 @@ void SourceEditor::selectCharacter(qsizetype position, int length)
 {
     QTextCursor cursor(document());
     cursor.setPosition(LinePieces::documentPosition(*document(), position));
-    cursor.setPosition(LinePieces::documentPosition(*document(), position + length), QTextCursor::KeepAnchor);
+    int caret = LinePieces::documentPosition(*document(), position + length);
+    // At a seam that a row ends at, the caret is where a wrapped row puts it: at the start of the row below.
+    const QTextBlock block = document()->findBlock(caret);
+    if (caret == block.position() + block.length() - 1 && LinePieces::continuedByNext(block)
+        && !pieceLayout().leavesLastRow(block)) {
+        ++caret;
+        if (length == 0)
+            cursor.setPosition(caret);
+    }
+    cursor.setPosition(caret, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }
 
