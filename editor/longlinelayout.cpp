@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -292,9 +293,12 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         pieces = seams.continuesLine(each);
     }
     // Plain lines, and changes of the block count, go through the plain layout
-    // first: it lays out no block then, it only keeps its count.
-    if (!pieces || !inOneBlock)
+    // first: it lays out no block then, it only keeps its count. Of pieces it would
+    // tell the size with their rows cleared to one each, which below waits while it is held.
+    if (!pieces || !inOneBlock) {
+        const QSignalBlocker quiet(pieces && sizeHeld ? this : nullptr);
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
     blockCount = doc->blockCount();
     if (!pieces)
         return;
