@@ -549,6 +549,31 @@ void SourceEditor::finishStep(bool undo)
         setTextCursor(cursor);
 }
 
+void SourceEditor::undoStep()
+{
+    replayStep(true);
+}
+
+void SourceEditor::redoStep()
+{
+    replayStep(false);
+}
+
+void SourceEditor::replayStep(bool undo)
+{
+    // As a key's: in an event of the editor's, where Qt's scroll to the caret is noted.
+    const Reveal reveal(*this);
+    const int revision = document()->revision();
+    beginEdit();
+    if (undo)
+        QPlainTextEdit::undo();
+    else
+        QPlainTextEdit::redo();
+    endEdit();
+    if (document()->revision() != revision)
+        showCaret();
+}
+
 void SourceEditor::keyPressEvent(QKeyEvent *event)
 {
     // Qt's Shift+Enter inserts U+2028, which a page keeps as a character of its own: a line break it is.

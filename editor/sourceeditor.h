@@ -54,6 +54,9 @@ public:
     void cutSelection();
     void pasteClipboard();
     void deleteSelection();
+    // Qt's undo and redo of a step, the view following the caret as after Ctrl+Z and Ctrl+Y.
+    void undoStep();
+    void redoStep();
 
     // The colours the text is painted in; they belong to the document, not to its text.
     HtmlColours &colours() const;
@@ -126,6 +129,7 @@ private:
     // Qt's undo and redo stop at a key's own edit, which the edits after it joined without making it
     // part of their step: where an undo or redo left the pieces broken, the rest of the step goes too.
     void finishStep(bool undo);
+    void replayStep(bool undo);
     // Qt merges a run of Backspace and Delete into one undo step where each removal touches the
     // last in the document. Across a seam they touch only in the text, and a removal the pieces
     // were put in shape after ends its step with the editor's edits, which Qt merges nothing into:

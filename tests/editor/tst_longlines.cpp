@@ -565,6 +565,10 @@ void LongLinesTest::run(QPlainTextEdit *target, const QStringList &steps, const 
                     target->setTextCursor(cursor);
                 } else if (rest == u"Paste1")
                     target->paste();
+                else if (rest == u"Undo1")
+                    target->undo();
+                else if (rest == u"Redo1")
+                    target->redo();
             }
         } else if (verb == u"click" || verb == u"dclick" || verb == u"tclick" || verb == u"drop" || verb == u"dclickdrag") {
             // At the place a text position is drawn in the source editor, the same pixel in both;
@@ -813,6 +817,10 @@ void LongLinesTest::likePlainEditor_data()
         << longLine << QStringList{u"view 20 2"_s, u"caret s5"_s, u"wheel -1"_s, u"key PgDown"_s};
     QTest::newRow("Page Up far into a long line after the wheel, the view a little over whole rows")
         << longLine << QStringList{u"view 20 2"_s, u"caret s5"_s, u"wheel -1"_s, u"key PgUp"_s};
+    QTest::newRow("the window's Undo of a letter at a long line's end, the view a little over whole rows")
+        << longLine << QStringList{u"view 20 2"_s, u"caret end"_s, u"type x"_s, u"key Ctrl+Home"_s, u"command Undo1"_s};
+    QTest::newRow("the window's Redo of a letter at a long line's end, the view a little over whole rows")
+        << longLine << QStringList{u"view 20 2"_s, u"caret end"_s, u"type x"_s, u"key Ctrl+Z"_s, u"key Ctrl+Home"_s, u"command Redo1"_s};
     // The view stays at the end the user scrolled to only until the text changes.
     QTest::newRow("an insertion into an empty text after the wheel")
         << QString() << QStringList{u"view 12 6"_s, u"wheel 3"_s, u"insert "_s + lineOf(3000)};

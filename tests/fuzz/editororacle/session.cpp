@@ -422,6 +422,7 @@ void Session::runCommand(QPlainTextEdit *target, const QString &command, bool is
             {QStringLiteral("cut"), QStringLiteral("Cut1")},       {QStringLiteral("copy"), QStringLiteral("Copy1")},
             {QStringLiteral("paste"), QStringLiteral("Paste1")},   {QStringLiteral("delete"), QStringLiteral("Delete1")},
             {QStringLiteral("selectall"), QStringLiteral("SelectAll1")}, {QStringLiteral("clear"), QStringLiteral("Clear1")},
+            {QStringLiteral("undo"), QStringLiteral("Undo1")},     {QStringLiteral("redo"), QStringLiteral("Redo1")},
         };
         for (const auto &[name, action] : actions) {
             if (name == command) {
@@ -450,6 +451,10 @@ void Session::runCommand(QPlainTextEdit *target, const QString &command, bool is
             insertAsStep(target, text);
     } else if (command == QLatin1String("selectall")) {
         target->selectAll();
+    } else if (command == QLatin1String("undo")) {
+        target->undo();
+    } else if (command == QLatin1String("redo")) {
+        target->redo();
     } else {
         if (command == QLatin1String("clear"))
             target->selectAll();
