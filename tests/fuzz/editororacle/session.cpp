@@ -438,7 +438,11 @@ void Session::runCommand(QPlainTextEdit *target, const QString &command, bool is
     }
     // The same commands on a plain editor.
     if (command == QLatin1String("cut")) {
+        // Qt's cut() leaves the view where it was, but its Ctrl+X shows the caret, as its
+        // Delete does and as setTextCursor() does after the oracle's other removals: here the
+        // oracle was wrong, and the window's Cut shows the caret as its key does.
         target->cut();
+        target->ensureCursorVisible();
     } else if (command == QLatin1String("copy")) {
         target->copy();
     } else if (command == QLatin1String("paste")) {
