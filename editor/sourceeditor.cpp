@@ -447,8 +447,13 @@ void SourceEditor::noteChange(int from, int removed, int added)
 
 void SourceEditor::beginEdit()
 {
-    if (editDepth == 0)
+    if (editDepth == 0) {
         static_cast<LongLineLayout *>(document()->documentLayout())->holdSize(true);
+        const QTextBlock line = LinePieces::lineStart(firstVisibleBlock());
+        topLine = QTextCursor(line);
+        topRowInLine = verticalScrollBar()->value() - line.firstLineNumber();
+        scrolledInEdit = false;
+    }
     if (editDepth++ == 0 && changedFrom < 0) {
         selectionStart = LinePieces::editStart(textCursor());
         undoCommands = document()->availableUndoSteps();
@@ -459,8 +464,15 @@ void SourceEditor::beginEdit()
 void SourceEditor::endEdit()
 {
     if (--editDepth == 0) {
+        const QTextBlock line = document()->findBlock(topLine.position());
+        const bool touched = changedFrom >= 0 && line.position() == topLine.position() && !LinePieces::continuesLine(line)
+            && changedFrom <= LinePieces::lineEnd(line).position() + LinePieces::lineEnd(line).length() && changedTo >= line.position();
         settleChanges();
         static_cast<LongLineLayout *>(document()->documentLayout())->holdSize(false);
+        // Qt keeps the top row's number in its block through an edit that scrolls nothing; in a line of pieces, in the line.
+        if (touched && !scrolledInEdit && LinePieces::isPiece(line) && LinePieces::lineStart(firstVisibleBlock()) == line)
+            verticalScrollBar()->setValue(line.firstLineNumber() + topRowInLine);
+        topLine = QTextCursor();
     }
 }
 
@@ -753,6 +765,8 @@ qreal SourceEditor::caretRowBottom() const
 
 void SourceEditor::noteScroll(const QRect &, int dy)
 {
+    if (dy != 0 && editDepth > 0)
+        scrolledInEdit = true;
     // Qt tells of a scroll once the view has moved by dy: the caret's row was dy lower before.
     if (revealing > 0 && dy < 0 && caretRowBottom() - dy >= viewport()->height())
         raisedTo = verticalScrollBar()->value();

@@ -144,6 +144,10 @@ private:
     Removal lastRemoval;
     QList<int> joinedSteps;
     int editDepth = 0;
+    // The line the view's top row is in as an edit begins, and the row's number in it.
+    QTextCursor topLine;
+    int topRowInLine = 0;
+    bool scrolledInEdit = false;
     int changedFrom = -1;
     int changedTo = -1;
     bool settleDue = false;
