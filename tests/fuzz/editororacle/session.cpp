@@ -456,9 +456,13 @@ void Session::runCommand(QPlainTextEdit *target, const QString &command, bool is
     } else if (command == QLatin1String("selectall")) {
         target->selectAll();
     } else if (command == QLatin1String("undo")) {
-        target->undo();
+        // The window's Undo and Redo are disabled where there is nothing to take back or
+        // bring back; Qt's would still show the caret.
+        if (target->document()->isUndoAvailable())
+            target->undo();
     } else if (command == QLatin1String("redo")) {
-        target->redo();
+        if (target->document()->isRedoAvailable())
+            target->redo();
     } else {
         if (command == QLatin1String("clear"))
             target->selectAll();
