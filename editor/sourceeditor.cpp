@@ -802,6 +802,16 @@ void SourceEditor::showCaret()
         mendScrollRange();
         ensureCursorVisible();
     }
+    // Qt cannot scroll to a piece that has no rows of its own, its only row left to the next piece:
+    // the caret's row is the next piece's first.
+    const QTextBlock block = textCursor().block();
+    if (block.lineCount() == 0 && pieceLayout().leavesLastRow(block)) {
+        QScrollBar &bar = *verticalScrollBar();
+        if (cursorRect().top() < 0)
+            bar.setValue(block.next().firstLineNumber());
+        while (cursorRect().bottom() >= viewport()->height() && bar.value() < bar.maximum())
+            bar.setValue(bar.value() + 1);
+    }
 }
 
 void SourceEditor::inputMethodEvent(QInputMethodEvent *event)
