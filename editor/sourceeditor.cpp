@@ -311,17 +311,20 @@ void SourceEditor::selectCharacter(qsizetype position, int length)
 {
     QTextCursor cursor(document());
     cursor.setPosition(LinePieces::documentPosition(*document(), position));
-    int caret = LinePieces::documentPosition(*document(), position + length);
-    // At a seam that a row ends at, the caret is where a wrapped row puts it: at the start of the row below.
-    const QTextBlock block = document()->findBlock(caret);
-    if (caret == block.position() + block.length() - 1 && LinePieces::continuedByNext(block)
-        && !pieceLayout().leavesLastRow(block)) {
-        ++caret;
-        if (length == 0)
-            cursor.setPosition(caret);
-    }
-    cursor.setPosition(caret, QTextCursor::KeepAnchor);
+    cursor.setPosition(LinePieces::documentPosition(*document(), position + length), QTextCursor::KeepAnchor);
+    caretBelowSeam(cursor);
     setTextCursor(cursor);
+}
+
+bool SourceEditor::caretBelowSeam(QTextCursor &cursor) const
+{
+    const QTextBlock block = cursor.block();
+    const int at = cursor.position();
+    if (at != block.position() + block.length() - 1 || !LinePieces::continuedByNext(block)
+        || pieceLayout().leavesLastRow(block))
+        return false;
+    cursor.setPosition(at + 1, cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    return true;
 }
 
 void SourceEditor::revealCaret()
@@ -621,6 +624,7 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
     } else if (PieceKeys::moveByWord(cursor, event, isReadOnly())) {
         if (cursor.hasSelection() && !PieceKeys::isWordMove(event))
             LinePieces::removeSelectedText(cursor);
+        caretBelowSeam(cursor);
         setTextCursor(cursor);
     } else if (PieceKeys::isPageMove(event) && pagesByKeys(event)) {
         movePage(event);
@@ -630,7 +634,7 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         const bool character = removes != 0 && !(removes < 0 ? cursor.atBlockStart() : cursor.atBlockEnd());
         // Qt merges it with the last removal itself after Qt's own removal, where no seam is between.
         joins = character && lastRemoval.revision == revision && document()->isModified()
-            && samePlace(*document(), lastRemoval.caret, position) && !(lastRemoval.lastIsQts && cursor.position() == position);
+            && samePlace(*document(), lastRemoval.caret, position) && !(lastRemoval.lastIsQts && cursor.position() == lastRemoval.caret);
         if (cursor != textCursor())
             setTextCursor(cursor);
         QPlainTextEdit::keyPressEvent(event);
@@ -639,11 +643,13 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
     }
     endEdit();
     if (commandsOfQt >= 0 && document()->revision() != revision) {
-        if (joins)
+        if (joins && commandsOfQt > commands)
             joinedSteps.append(commands);
         lastRemoval = {textCursor().position(), document()->revision(), document()->availableUndoSteps() == commandsOfQt};
     }
     if (QTextCursor caret = textCursor(); PieceKeys::dropSeamSelection(caret))
+        setTextCursor(caret);
+    if (QTextCursor caret = textCursor(); caretBelowSeam(caret))
         setTextCursor(caret);
     if (document()->revision() != revision || textCursor().position() != position)
         showCaret();
