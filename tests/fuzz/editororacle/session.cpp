@@ -401,10 +401,15 @@ void Session::pressKey(QPlainTextEdit *target, const Operation &operation, bool 
     if (isWindowShortcut(operation) && !isEditor) {
         // The window's shortcut runs its command; the oracle runs the same one its own way.
         runCommand(target, commandOfShortcut(operation.key), false);
+        // Ctrl+X, Ctrl+C and Ctrl+V are Qt's own keys in an editor, which shows the caret after them
+        // (the oracle's commands alone did not), as after any key but Ctrl+A.
+        if (operation.key == Qt::Key_X || operation.key == Qt::Key_C || operation.key == Qt::Key_V)
+            target->ensureCursorVisible();
         return;
     }
     if (operation.key == Qt::Key_Insert && operation.shift && !operation.control && !isEditor) {
         runCommand(target, QStringLiteral("paste"), false); // Qt's paste: see runCommand
+        target->ensureCursorVisible();
         return;
     }
     Qt::KeyboardModifiers modifiers;
