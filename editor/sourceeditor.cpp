@@ -320,10 +320,10 @@ bool SourceEditor::caretBelowSeam(QTextCursor &cursor) const
 {
     const QTextBlock block = cursor.block();
     const int at = cursor.position();
-    if (at != block.position() + block.length() - 1 || !LinePieces::continuedByNext(block)
+    if (cursor.hasSelection() || at != block.position() + block.length() - 1 || !LinePieces::continuedByNext(block)
         || pieceLayout().leavesLastRow(block))
         return false;
-    cursor.setPosition(at + 1, cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    cursor.setPosition(at + 1);
     return true;
 }
 

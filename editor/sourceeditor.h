@@ -102,8 +102,8 @@ private:
     void mendScrollRange();
     // Scrolls the caret into view, also where the rows it needs were laid out just now.
     void showCaret();
-    // At a seam that a row ends at, the caret is where a wrapped row puts it: at the start of the
-    // row below. Whether it moved there.
+    // At a seam that a row ends at, the caret (with no selection) is where a wrapped row puts it:
+    // at the start of the row below. Whether it moved there.
     bool caretBelowSeam(QTextCursor &cursor) const;
     bool mendingRange = false;
     // Scrolling a caret below the view up into it, Qt counts the document's top margin only where
