@@ -649,8 +649,6 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
     }
     if (QTextCursor caret = textCursor(); PieceKeys::dropSeamSelection(caret))
         setTextCursor(caret);
-    if (QTextCursor caret = textCursor(); caretBelowSeam(caret))
-        setTextCursor(caret);
     if (document()->revision() != revision || textCursor().position() != position)
         showCaret();
 }
