@@ -474,13 +474,13 @@ void TEditForm::Clear1Click()
 void TEditForm::Undo1Click()
 {
     if (ui->Editor->document()->isUndoAvailable())
-        ui->Editor->undo();
+        ui->Editor->undoStep();
 }
 
 void TEditForm::Redo1Click()
 {
     if (ui->Editor->document()->isRedoAvailable())
-        ui->Editor->redo();
+        ui->Editor->redoStep();
 }
 
 void TEditForm::Find1Click()

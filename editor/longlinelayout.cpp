@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -390,13 +391,16 @@ void LongLineLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         pieces = seams.continuesLine(each);
     }
     // Plain lines, and changes of the block count, go through the plain layout
-    // first: it lays out no block then, it only keeps its count.
+    // first: it lays out no block then, it only keeps its count. Of pieces it would
+    // tell the size with their rows cleared to one each, which below waits while it is held.
     // Qt tells of a new size only where the rows change in number; where a line's rows only
     // grow taller or shorter (a character from a taller fallback font), so does the view's range.
     const bool laidOutBefore = inOneBlock && !pieces && laidOut(first);
     const qreal heightBefore = laidOutBefore ? QPlainTextDocumentLayout::blockBoundingRect(first).height() : 0;
-    if (!pieces || !inOneBlock)
+    if (!pieces || !inOneBlock) {
+        const QSignalBlocker quiet(pieces && sizeHeld ? this : nullptr);
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
     blockCount = doc->blockCount();
     if (!pieces) {
         // A block that left its last row to one no longer after a seam takes it back.

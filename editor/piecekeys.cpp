@@ -44,9 +44,14 @@ void stepOverSeam(QTextCursor &cursor, const QKeyEvent *event)
     const bool deletes = !cursor.hasSelection();
     const bool forwardDelete = deletes && matchesAny(event, {K::Delete, K::DeleteEndOfWord});
     const bool backwardDelete = deletes && (event->key() == Qt::Key_Backspace || event->matches(K::DeleteStartOfWord));
+    // Typing goes on from before the seam, where the typing before it ended: Qt joins the two in one
+    // undo step only where they touch in the document.
+    const QString text = event->text();
+    const bool types = deletes && !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t')
+        && !(event->modifiers() & Qt::ControlModifier);
     if (atEnd && (forward || forwardDelete))
         cursor.setPosition(cursor.position() + 1, forward ? modeOf(event) : QTextCursor::MoveAnchor);
-    else if (atStart && (backward || backwardDelete))
+    else if (atStart && (backward || backwardDelete || types))
         cursor.setPosition(cursor.position() - 1, backward ? modeOf(event) : QTextCursor::MoveAnchor);
 }
 
@@ -189,6 +194,13 @@ bool isPageMove(const QKeyEvent *event)
 {
     using K = QKeySequence;
     return matchesAny(event, {K::MoveToPreviousPage, K::SelectPreviousPage, K::MoveToNextPage, K::SelectNextPage});
+}
+
+int removesCharacter(const QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::GroupSwitchModifier)))
+        return -1;
+    return event->matches(QKeySequence::Delete) ? 1 : 0;
 }
 
 qreal upDownX(const QTextCursor &cursor, const LongLineLayout &layout)

@@ -33,6 +33,8 @@ qreal upDownX(const QTextCursor &cursor, const LongLineLayout &layout);
 bool isOtherMove(const QKeyEvent *event);
 // Page Up or Page Down, with Shift or without.
 bool isPageMove(const QKeyEvent *event);
+// Backspace or Delete as Qt takes one character away with it: backward, forward, or neither (0).
+int removesCharacter(const QKeyEvent *event);
 
 // Ctrl+Left, Ctrl+Right and the word deletes in a piece, where a word may go
 // on past a seam: the cursor moved as in the line held whole, or for a delete

@@ -36,6 +36,14 @@ QString withNewlines(QString text)
     return text;
 }
 
+// Whether two positions of the document are one of the text: the same, or either side of a seam.
+bool samePlace(const QTextDocument &document, int one, int other)
+{
+    const int later = qMax(one, other);
+    const QTextBlock block = document.findBlock(later);
+    return one == other || (qAbs(one - other) == 1 && block.position() == later && LinePieces::continuesLine(block));
+}
+
 // The text of a block's rows in the exposed rectangle, in its colours, but
 // for what the selections cover: Qt draws those, and nothing else.
 void drawColoured(QPainter &painter, const QTextLayout &layout, const QPointF &offset, const QRect &exposed,
@@ -386,7 +394,13 @@ const LongLineLayout &SourceEditor::pieceLayout() const
 void SourceEditor::watch(QTextDocument *document)
 {
     connect(document, &QTextDocument::contentsChange, this, &SourceEditor::noteChange);
-    connect(document, &QTextDocument::undoCommandAdded, this, [this] { commandAdded = true; });
+    joinedSteps.clear();
+    connect(document, &QTextDocument::undoCommandAdded, this, [this, document] {
+        commandAdded = true;
+        // A new command drops the steps that could be redone, and what joined them.
+        while (document == this->document() && !joinedSteps.isEmpty() && joinedSteps.constLast() >= document->availableUndoSteps())
+            joinedSteps.removeLast();
+    });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &SourceEditor::noteCaret, Qt::UniqueConnection);
     connect(this, &QPlainTextEdit::selectionChanged, this, &SourceEditor::noteCaret, Qt::UniqueConnection);
 }
@@ -398,7 +412,7 @@ void SourceEditor::noteCaret()
     // What a change will start from; once the text changed, as it was before.
     if (changedFrom < 0 && editDepth == 0) {
         selectionStart = LinePieces::editStart(textCursor());
-        redoSteps = document()->availableRedoSteps();
+        undoCommands = document()->availableUndoSteps();
         commandAdded = false;
     }
 }
@@ -427,11 +441,16 @@ void SourceEditor::noteChange(int from, int removed, int added)
 
 void SourceEditor::beginEdit()
 {
-    if (editDepth == 0)
+    if (editDepth == 0) {
         static_cast<LongLineLayout *>(document()->documentLayout())->holdSize(true);
+        const QTextBlock line = LinePieces::lineStart(firstVisibleBlock());
+        topLine = QTextCursor(line);
+        topRowInLine = verticalScrollBar()->value() - line.firstLineNumber();
+        scrolledInEdit = false;
+    }
     if (editDepth++ == 0 && changedFrom < 0) {
         selectionStart = LinePieces::editStart(textCursor());
-        redoSteps = document()->availableRedoSteps();
+        undoCommands = document()->availableUndoSteps();
         commandAdded = false;
     }
 }
@@ -439,8 +458,15 @@ void SourceEditor::beginEdit()
 void SourceEditor::endEdit()
 {
     if (--editDepth == 0) {
+        const QTextBlock line = document()->findBlock(topLine.position());
+        const bool touched = changedFrom >= 0 && line.position() == topLine.position() && !LinePieces::continuesLine(line)
+            && changedFrom <= LinePieces::lineEnd(line).position() + LinePieces::lineEnd(line).length() && changedTo >= line.position();
         settleChanges();
         static_cast<LongLineLayout *>(document()->documentLayout())->holdSize(false);
+        // Qt keeps the top row's number in its block through an edit that scrolls nothing; in a line of pieces, in the line.
+        if (touched && !scrolledInEdit && LinePieces::isPiece(line) && LinePieces::lineStart(firstVisibleBlock()) == line)
+            verticalScrollBar()->setValue(line.firstLineNumber() + topRowInLine);
+        topLine = QTextCursor();
     }
 }
 
@@ -450,10 +476,11 @@ void SourceEditor::settleChanges()
     if (changedFrom < 0)
         return;
     QTextDocument &text = *document();
-    const int redo = text.availableRedoSteps();
-    const bool replay = redo > redoSteps || (redo < redoSteps && !commandAdded);
+    // An undo or redo told by the commands Qt could undo (those it could redo it counts one short).
+    const int commands = text.availableUndoSteps();
+    const bool replay = commands < undoCommands || (commands > undoCommands && !commandAdded);
     if (replay)
-        finishStep(redo > redoSteps);
+        finishStep(commands < undoCommands);
     const int last = text.characterCount() - 1;
     const int from = qBound(0, changedFrom, last);
     const int to = qBound(from, changedTo, last);
@@ -491,7 +518,7 @@ void SourceEditor::settleChanges()
 #endif
     --editDepth;
     selectionStart = LinePieces::editStart(textCursor());
-    redoSteps = text.availableRedoSteps();
+    undoCommands = text.availableUndoSteps();
     commandAdded = false;
     // Rows may have gone from one piece to another above the view's top: a plain editor keeps
     // the top row's number in its block, and the view is where the scroll bar says again.
@@ -502,19 +529,59 @@ void SourceEditor::settleChanges()
 void SourceEditor::finishStep(bool undo)
 {
     QTextDocument &text = *document();
-    const int last = text.characterCount() - 1;
-    const int from = qBound(0, changedFrom, last);
-    if (LinePieces::brokenRule(text, from, qBound(from, changedTo, last)).isEmpty()
-        || !(undo ? text.isUndoAvailable() : text.isRedoAvailable()))
-        return;
     QTextCursor cursor = textCursor();
-    ++editDepth;
+    // Qt's undo of removals it merged puts the caret after all they took: after the text each put
+    // back, and any text put back before that.
+    QTextCursor end = cursor;
+    end.setKeepPositionOnInsert(true);
+    bool went = false;
+    bool joined = false;
+    while (undo ? text.isUndoAvailable() : text.isRedoAvailable()) {
+        const int last = text.characterCount() - 1;
+        const int from = qBound(0, changedFrom, last);
+        const bool joins = joinedSteps.contains(text.availableUndoSteps());
+        if (!joins && LinePieces::brokenRule(text, from, qBound(from, changedTo, last)).isEmpty())
+            break;
+        if (joins && end.position() < cursor.position())
+            end.setPosition(cursor.position());
+        joined |= joins;
+        ++editDepth;
+        if (undo)
+            text.undo(&cursor);
+        else
+            text.redo(&cursor);
+        --editDepth;
+        went = true;
+    }
+    if (undo && joined && cursor.position() < end.position())
+        cursor.setPosition(end.position());
+    if (went)
+        setTextCursor(cursor);
+}
+
+void SourceEditor::undoStep()
+{
+    replayStep(true);
+}
+
+void SourceEditor::redoStep()
+{
+    replayStep(false);
+}
+
+void SourceEditor::replayStep(bool undo)
+{
+    // As a key's: in an event of the editor's, where Qt's scroll to the caret is noted.
+    const Reveal reveal(*this);
+    const int revision = document()->revision();
+    beginEdit();
     if (undo)
-        text.undo(&cursor);
+        QPlainTextEdit::undo();
     else
-        text.redo(&cursor);
-    --editDepth;
-    setTextCursor(cursor);
+        QPlainTextEdit::redo();
+    endEdit();
+    if (document()->revision() != revision)
+        showCaret();
 }
 
 void SourceEditor::keyPressEvent(QKeyEvent *event)
@@ -530,6 +597,9 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
     scrolledToEnd = false;
     const int revision = document()->revision();
     const int position = textCursor().position();
+    const int commands = document()->availableUndoSteps();
+    int commandsOfQt = -1;
+    bool joins = false;
     beginEdit();
     QTextCursor cursor = textCursor();
     // A run of Up and Down ends where anything else moved the cursor or set its x anew.
@@ -554,14 +624,26 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         movePage(event);
     } else {
         PieceKeys::stepOverSeam(cursor, event);
+        const int removes = isReadOnly() || cursor.hasSelection() ? 0 : PieceKeys::removesCharacter(event);
+        const bool character = removes != 0 && !(removes < 0 ? cursor.atBlockStart() : cursor.atBlockEnd());
+        // Qt merges it with the last removal itself after Qt's own removal, where no seam is between.
+        joins = character && lastRemoval.revision == revision && document()->isModified()
+            && samePlace(*document(), lastRemoval.caret, position) && !(lastRemoval.lastIsQts && cursor.position() == lastRemoval.caret);
         // Qt's key acts from before the seam, also where the row ends at it.
         if (cursor != textCursor()) {
             const QScopedValueRollback<bool> kept(keptAtSeam, true);
             setTextCursor(cursor);
         }
         QPlainTextEdit::keyPressEvent(event);
+        if (character)
+            commandsOfQt = document()->availableUndoSteps();
     }
     endEdit();
+    if (commandsOfQt >= 0 && document()->revision() != revision) {
+        if (joins && commandsOfQt > commands)
+            joinedSteps.append(commands);
+        lastRemoval = {textCursor().position(), document()->revision(), document()->availableUndoSteps() == commandsOfQt};
+    }
     if (QTextCursor caret = textCursor(); PieceKeys::dropSeamSelection(caret)) {
         setTextCursor(caret);
     } else if (Rows::shownAt(pieceLayout(), caret.position()) != caret.position()) {
@@ -775,6 +857,8 @@ void SourceEditor::notePlainTop(int dy)
 
 void SourceEditor::noteScroll(const QRect &, int dy)
 {
+    if (dy != 0 && editDepth > 0)
+        scrolledInEdit = true;
     if (dy != 0)
         notePlainTop(dy);
     // Qt tells of a scroll once the view has moved by dy: the caret's row was dy lower before.
@@ -811,6 +895,16 @@ void SourceEditor::showCaret()
     if (!viewport()->rect().contains(cursorRect())) {
         mendScrollRange();
         ensureCursorVisible();
+    }
+    // Qt cannot scroll to a piece that has no rows of its own, its only row left to the next piece:
+    // the caret's row is the next piece's first.
+    const QTextBlock block = textCursor().block();
+    if (block.lineCount() == 0 && pieceLayout().leavesLastRow(block)) {
+        QScrollBar &bar = *verticalScrollBar();
+        if (cursorRect().top() < 0)
+            bar.setValue(block.next().firstLineNumber());
+        while (cursorRect().bottom() >= viewport()->height() && bar.value() < bar.maximum())
+            bar.setValue(bar.value() + 1);
     }
 }
 

@@ -55,6 +55,9 @@ public:
     void cutSelection();
     void pasteClipboard();
     void deleteSelection();
+    // Qt's undo and redo of a step, the view following the caret as after Ctrl+Z and Ctrl+Y.
+    void undoStep();
+    void redoStep();
 
     // The colours the text is painted in; they belong to the document, not to its text.
     HtmlColours &colours() const;
@@ -144,13 +147,31 @@ private:
     // Qt's undo and redo stop at a key's own edit, which the edits after it joined without making it
     // part of their step: where an undo or redo left the pieces broken, the rest of the step goes too.
     void finishStep(bool undo);
+    void replayStep(bool undo);
+    // Qt merges a run of Backspace and Delete into one undo step where each removal touches the
+    // last in the document. Across a seam they touch only in the text, and a removal the pieces
+    // were put in shape after ends its step with the editor's edits, which Qt merges nothing into:
+    // there the steps stay Qt's own, and an undo or redo that stops where Qt's history holds one
+    // of joinedSteps' numbers of commands goes on.
+    struct Removal
+    {
+        int caret = -1;
+        int revision = -1;
+        bool lastIsQts = false;
+    };
+    Removal lastRemoval;
+    QList<int> joinedSteps;
     int editDepth = 0;
+    // The line the view's top row is in as an edit begins, and the row's number in it.
+    QTextCursor topLine;
+    int topRowInLine = 0;
+    bool scrolledInEdit = false;
     int changedFrom = -1;
     int changedTo = -1;
     bool settleDue = false;
     // As they were before the change: an undo or redo is in shape as it is.
     LinePieces::EditStart selectionStart;
-    int redoSteps = 0;
+    int undoCommands = 0;
     bool commandAdded = false;
     enum class Click { Place, Word, Line };
     // Where a click at a point of the viewport lands: Qt's place, from one block, and a plain

@@ -565,6 +565,10 @@ void LongLinesTest::run(QPlainTextEdit *target, const QStringList &steps, const 
                     target->setTextCursor(cursor);
                 } else if (rest == u"Paste1")
                     target->paste();
+                else if (rest == u"Undo1")
+                    target->undo();
+                else if (rest == u"Redo1")
+                    target->redo();
             }
         } else if (verb == u"click" || verb == u"sclick" || verb == u"dclick" || verb == u"tclick" || verb == u"drop"
                    || verb == u"dclickdrag") {
@@ -767,6 +771,18 @@ void LongLinesTest::likePlainEditor_data()
         << digits << QStringList{u"caret 4103"_s, u"key Ctrl+Backspace"_s, u"key Ctrl+Z"_s, u"key Ctrl+Shift+Z"_s};
     QTest::newRow("Backspace at a seam, a letter, undone")
         << words << QStringList{u"caret s1"_s, u"key Backspace"_s, u"type a"_s, u"key Ctrl+Z"_s};
+    // Backspaces and Deletes that meet in the text are one undo step, across a seam and after a line cut anew.
+    const QList<Over> removalsAtSeam = {
+        {"two Backspaces across a seam", {u"caret s1+1"_s, u"key Backspace"_s, u"key Backspace"_s}},
+        {"two Deletes across a seam", {u"caret s1-1"_s, u"key Delete"_s, u"key Delete"_s}},
+        {"Backspace and Delete at a seam", {u"caret s1"_s, u"key Backspace"_s, u"key Delete"_s}},
+        {"Delete and Backspace at a seam", {u"caret s1"_s, u"key Delete"_s, u"key Backspace"_s, u"key Backspace"_s}},
+    };
+    for (const Over &removals : removalsAtSeam) {
+        QTest::addRow("%s, undone", removals.name) << words << removals.steps + QStringList{u"key Ctrl+Z"_s};
+        QTest::addRow("%s, undone and redone", removals.name)
+            << words << removals.steps + QStringList{u"key Ctrl+Z"_s, u"key Ctrl+Shift+Z"_s};
+    }
 
     QTest::newRow("Down after a click, a column kept from before")
         << longLine << QStringList{u"caret 20"_s, u"key Down"_s, u"click 300"_s, u"key Down"_s};
@@ -841,6 +857,10 @@ void LongLinesTest::likePlainEditor_data()
         << longLine << QStringList{u"view 20 2"_s, u"caret s5"_s, u"wheel -1"_s, u"key PgDown"_s};
     QTest::newRow("Page Up far into a long line after the wheel, the view a little over whole rows")
         << longLine << QStringList{u"view 20 2"_s, u"caret s5"_s, u"wheel -1"_s, u"key PgUp"_s};
+    QTest::newRow("the window's Undo of a letter at a long line's end, the view a little over whole rows")
+        << longLine << QStringList{u"view 20 2"_s, u"caret end"_s, u"type x"_s, u"key Ctrl+Home"_s, u"command Undo1"_s};
+    QTest::newRow("the window's Redo of a letter at a long line's end, the view a little over whole rows")
+        << longLine << QStringList{u"view 20 2"_s, u"caret end"_s, u"type x"_s, u"key Ctrl+Z"_s, u"key Ctrl+Home"_s, u"command Redo1"_s};
     // The view stays at the end the user scrolled to only until the text changes.
     QTest::newRow("an insertion into an empty text after the wheel")
         << QString() << QStringList{u"view 12 6"_s, u"wheel 3"_s, u"insert "_s + lineOf(3000)};

@@ -165,7 +165,7 @@ Operation Generator::choose(const Session &session)
             op.from = QPoint(0, rng.chance(50) ? rng.between(1, 5) : -rng.between(1, 5));
         }
     } else if (choice < 89) {
-        static const char *const commands[] = {"cut", "copy", "paste", "delete", "selectall", "clear"};
+        static const char *const commands[] = {"cut", "copy", "paste", "delete", "selectall", "clear", "undo", "redo"};
         op.type = Operation::Type::Menu;
         op.option = QLatin1String(commands[rng.below(int(std::size(commands)))]);
     } else if (choice < 93) {

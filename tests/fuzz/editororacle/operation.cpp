@@ -139,7 +139,8 @@ bool Operation::parse(const QString &line, Operation &operation)
     case Type::Menu:
         operation.option = rest;
         return QStringList{QStringLiteral("cut"), QStringLiteral("copy"), QStringLiteral("paste"), QStringLiteral("delete"),
-                           QStringLiteral("selectall"), QStringLiteral("clear")}.contains(rest);
+                           QStringLiteral("selectall"), QStringLiteral("clear"), QStringLiteral("undo"),
+                           QStringLiteral("redo")}.contains(rest);
     case Type::ClipEmpty:
         return true;
     case Type::Click:

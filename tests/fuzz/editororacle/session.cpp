@@ -419,10 +419,15 @@ void Session::pressKey(QPlainTextEdit *target, const Operation &operation, bool 
     if (isWindowShortcut(operation) && !isEditor) {
         // The window's shortcut runs its command; the oracle runs the same one its own way.
         runCommand(target, commandOfShortcut(operation.key), false);
+        // Ctrl+X, Ctrl+C and Ctrl+V are Qt's own keys in an editor, which shows the caret after them
+        // (the oracle's commands alone did not), as after any key but Ctrl+A.
+        if (operation.key == Qt::Key_X || operation.key == Qt::Key_C || operation.key == Qt::Key_V)
+            target->ensureCursorVisible();
         return;
     }
     if (operation.key == Qt::Key_Insert && operation.shift && !operation.control && !isEditor) {
         runCommand(target, QStringLiteral("paste"), false); // Qt's paste: see runCommand
+        target->ensureCursorVisible();
         return;
     }
     Qt::KeyboardModifiers modifiers;
@@ -440,6 +445,7 @@ void Session::runCommand(QPlainTextEdit *target, const QString &command, bool is
             {QStringLiteral("cut"), QStringLiteral("Cut1")},       {QStringLiteral("copy"), QStringLiteral("Copy1")},
             {QStringLiteral("paste"), QStringLiteral("Paste1")},   {QStringLiteral("delete"), QStringLiteral("Delete1")},
             {QStringLiteral("selectall"), QStringLiteral("SelectAll1")}, {QStringLiteral("clear"), QStringLiteral("Clear1")},
+            {QStringLiteral("undo"), QStringLiteral("Undo1")},     {QStringLiteral("redo"), QStringLiteral("Redo1")},
         };
         for (const auto &[name, action] : actions) {
             if (name == command) {
@@ -455,7 +461,11 @@ void Session::runCommand(QPlainTextEdit *target, const QString &command, bool is
     }
     // The same commands on a plain editor.
     if (command == QLatin1String("cut")) {
+        // Qt's cut() leaves the view where it was, but its Ctrl+X shows the caret, as its
+        // Delete does and as setTextCursor() does after the oracle's other removals: here the
+        // oracle was wrong, and the window's Cut shows the caret as its key does.
         target->cut();
+        target->ensureCursorVisible();
     } else if (command == QLatin1String("copy")) {
         target->copy();
     } else if (command == QLatin1String("paste")) {
@@ -468,6 +478,14 @@ void Session::runCommand(QPlainTextEdit *target, const QString &command, bool is
             insertAsStep(target, text);
     } else if (command == QLatin1String("selectall")) {
         target->selectAll();
+    } else if (command == QLatin1String("undo")) {
+        // The window's Undo and Redo are disabled where there is nothing to take back or
+        // bring back; Qt's would still show the caret.
+        if (target->document()->isUndoAvailable())
+            target->undo();
+    } else if (command == QLatin1String("redo")) {
+        if (target->document()->isRedoAvailable())
+            target->redo();
     } else {
         if (command == QLatin1String("clear"))
             target->selectAll();
