@@ -4,6 +4,8 @@
 
 #include <QTextLayout>
 
+#include <algorithm>
+
 #include <QtGui/private/qtextengine_p.h>
 
 
@@ -206,13 +208,26 @@ LineItems::LineItems(const QTextBlock &piece, int from, int to, const QFont &fon
     QTextEngine engine(prefix + text, font);
     engine.option = option;
     engine.itemize();
+    // Where Qt's first pass over a row may end it (QTextLine::layout_helper): before a
+    // space it breaks at, at a break opportunity, at the end (here: as far as the text goes).
+    const QCharAttributes *attributes = engine.attributes();
+    const QString &string = engine.layoutData->string;
+    for (int i = 1; i <= int(text.size()); ++i) {
+        const int at = int(prefix.size()) + i;
+        if (i == int(text.size()) || attributes[at].lineBreak
+            || (attributes[at].whiteSpace && string.at(at).decompositionTag() != QChar::NoBreak))
+            breaks.push_back(start + i);
+    }
+    // The rows' words may go on past them.
+    const auto past = std::lower_bound(breaks.begin(), breaks.end(), to);
+    const int reach = past == breaks.end() ? to : *past;
     const int count = int(engine.layoutData->items.size());
     for (int i = 0; i < count; ++i) {
         const int position = engine.layoutData->items.at(i).position - int(prefix.size());
         if (position < 0)
             continue;
         const int end = i + 1 < count ? engine.layoutData->items.at(i + 1).position - int(prefix.size()) : int(text.size());
-        if (start + position >= to)
+        if (start + position >= reach)
             break;
         engine.shape(i);
         const QScriptItem &item = engine.layoutData->items.at(i);
@@ -235,6 +250,11 @@ void LineItems::fit(QTextLayout *layout, int line, int from, int to) const
     qreal ascent = 0;
     qreal descent = 0;
     qreal top = 0;
+    // A row that ends inside a word is laid out twice, in WrapAnywhere the second time,
+    // and keeps the heights of the first pass, which went on to the word's end.
+    const auto wordEnd = std::upper_bound(breaks.begin(), breaks.end(), from);
+    if (wordEnd != breaks.end())
+        to = qMax(to, *wordEnd);
     // A row of spaces only has what it holds counted all the same.
     to = qMax(to, from + 1);
     for (const Item &item : items) {

@@ -62,4 +62,6 @@ private:
         qreal leading;
     };
     QList<Item> items;
+    // Where the text looked at may end a row, in order.
+    std::vector<int> breaks;
 };

@@ -824,6 +824,9 @@ void LongLinesTest::likePlainEditor_data()
         << base64 + u"\U0001F600"_s << QStringList{u"caret end"_s};
     QTest::newRow("an emoji in a script item that starts after a tab")
         << base64 + u'\t' + base64.left(3500) + u"\U0001F600"_s + base64.left(300) << QStringList{u"caret end"_s};
+    // A row inside a word longer than a row is as tall as the items to the word's end.
+    QTest::newRow("rows of a word longer than a row, an emoji at its end past a seam")
+        << QString(4100, u'w') + u"\U0001F600"_s << QStringList{u"caret 0"_s};
     QTest::newRow("Shift+click into a long line after a triple click on a short one")
         << u"<p>\n"_s + longLine << QStringList{u"tclick 1"_s, u"sclick s1+2"_s};
     // Shift+click after a double click extends the word by words, in the line held whole.

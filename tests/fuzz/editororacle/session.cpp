@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QRawFont>
+#include <QSet>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
@@ -18,6 +20,7 @@
 #include <QTextLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -123,6 +126,49 @@ QString clipboardText(const Operation &operation)
     return text;
 }
 
+// The first time the process shapes a character that its font has no glyph for in a run of
+// some script, Qt searches that script's fallback fonts and measures it unlike every time
+// after, so a line holding it wraps elsewhere in whichever of the two lays it out first (as
+// one plain editor would beside another). Each such character is laid out once in a run of
+// every script the texts have, before either of them sees it.
+void layOutOnce(const QString &text, const QTextDocument *document)
+{
+    static QStringList scripts = {QString(), QStringLiteral("a")}; // none, and a character of each
+    static QSet<char32_t> seen;
+    static QStringList missing; // those seen that the font has no glyph for
+    const QFont font = document->defaultFont();
+    const QRawFont raw = QRawFont::fromFont(font);
+    const auto layOut = [&](const QString &line) {
+        QTextLayout layout(line, font);
+        layout.setTextOption(document->defaultTextOption());
+        layout.beginLayout();
+        while (layout.createLine().isValid()) {
+        }
+        layout.endLayout();
+    };
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x80 || seen.contains(c))
+            continue;
+        seen.insert(c);
+        const QString character = QString::fromUcs4(&c, 1);
+        const QChar::Script script = QChar::script(c);
+        const QChar::Category category = QChar::category(c);
+        const bool setsScript = script > QChar::Script_Common && category != QChar::Mark_NonSpacing
+            && category != QChar::Mark_SpacingCombining && category != QChar::Mark_Enclosing;
+        const auto ofScript = [script](const QString &s) { return !s.isEmpty() && QChar::script(s.toUcs4().at(0)) == script; };
+        if (setsScript && std::none_of(scripts.cbegin(), scripts.cend(), ofScript)) {
+            scripts += character;
+            for (const QString &each : std::as_const(missing))
+                layOut(character + each);
+        }
+        if (!raw.supportsCharacter(c)) {
+            missing += character;
+            for (const QString &script : std::as_const(scripts))
+                layOut(script + character);
+        }
+    }
+}
+
 void onQtMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     static const QStringList harmless = {
@@ -211,7 +257,9 @@ Session::Session(const Case &setup)
     QWidget *strips = form->findChild<QWidget *>(QStringLiteral("Strips"));
     strips->setSizePolicy(QSizePolicy::Ignored, strips->sizePolicy().verticalPolicy());
     form->resize(setup.size);
-    editor->loadText(TextSpec::make(setup.text));
+    const QString text = TextSpec::make(setup.text);
+    layOutOnce(text, editor->document());
+    editor->loadText(text);
 
     plain->setAttribute(Qt::WA_ShowWithoutActivating);
     plain->setFrameShape(editor->frameShape());
@@ -225,7 +273,7 @@ Session::Session(const Case &setup)
     plain->document()->setDefaultFont(editor->document()->defaultFont());
     plain->document()->setDefaultTextOption(editor->document()->defaultTextOption());
     plain->document()->setDocumentMargin(editor->document()->documentMargin());
-    plain->setPlainText(TextSpec::make(setup.text));
+    plain->setPlainText(text);
     // Qt counts a plain editor's scroll range anew only when its rows change in number, not
     // in height (a character from a taller fallback font typed into a line makes the rows of
     // its script item taller), and keeps the view within the range of the shorter rows until
@@ -276,6 +324,7 @@ QString Session::step(const Operation &operation, bool full)
     QClipboard *clipboard = QGuiApplication::clipboard();
     switch (operation.type) {
     case Operation::Type::Clip:
+        layOutOnce(clipboardText(operation), plain->document());
         clipboard->setText(clipboardText(operation));
         return compare(full);
     case Operation::Type::ClipEmpty:
@@ -294,6 +343,11 @@ QString Session::step(const Operation &operation, bool full)
         waitOutTripleClick();
     if (operation.type == Operation::Type::Drag && (startsDrag(editor(), operation, true) || startsDrag(plain.get(), operation, false)))
         return compare(full); // a drag of the selection would start drag and drop, which waits for a real pointer
+
+    if (operation.type == Operation::Type::Type)
+        layOutOnce(operation.literal, plain->document());
+    else if (operation.type == Operation::Type::Insert || operation.type == Operation::Type::Append)
+        layOutOnce(TextSpec::make(operation.text), plain->document());
 
     // The clipboard is one for both: each sees it as it was before the step.
     const QMimeData *before = clipboard->mimeData();
