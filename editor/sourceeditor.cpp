@@ -855,6 +855,15 @@ void SourceEditor::notePlainTop(int dy)
     plainViewShort = above.isValid() && above.naturalTextRect().height() < above.height();
 }
 
+qreal SourceEditor::plainTopPart() const
+{
+    const QTextBlock top = firstVisibleBlock();
+    if (verticalScrollBar()->value() != top.firstLineNumber() || !LinePieces::continuesLine(top) || top.previous().lineCount() < 1)
+        return 0;
+    const QTextLine above = top.previous().layout()->lineAt(top.previous().lineCount() - 1);
+    return above.height() - above.naturalTextRect().height();
+}
+
 void SourceEditor::noteScroll(const QRect &, int dy)
 {
     if (dy != 0 && editDepth > 0)
@@ -889,6 +898,9 @@ void SourceEditor::mendRaisedCaret()
 void SourceEditor::showCaret()
 {
     const Reveal reveal(*this);
+    // Qt raises a caret below the view into it also where its top row stays the one shown.
+    if (caretRowBottom() >= viewport()->height())
+        raisedTo = verticalScrollBar()->value();
     ensureCursorVisible();
     // Qt scrolls no further than the scroll bar's end, which may be from before
     // the rows around the caret were laid out.
@@ -896,11 +908,16 @@ void SourceEditor::showCaret()
         mendScrollRange();
         ensureCursorVisible();
     }
+    // Qt places a piece's first row at the view's top without the part of a pixel a plain editor keeps
+    // above a row inside a block: there the caret's row is lower by that part, and Qt would scroll.
+    QScrollBar &bar = *verticalScrollBar();
+    const qreal foot = viewport()->height();
+    if (caretRowBottom() < foot && caretRowBottom() + plainTopPart() >= foot && bar.value() < bar.maximum())
+        bar.setValue(bar.value() + 1);
     // Qt cannot scroll to a piece that has no rows of its own, its only row left to the next piece:
     // the caret's row is the next piece's first.
     const QTextBlock block = textCursor().block();
     if (block.lineCount() == 0 && pieceLayout().leavesLastRow(block)) {
-        QScrollBar &bar = *verticalScrollBar();
         if (cursorRect().top() < 0)
             bar.setValue(block.next().firstLineNumber());
         while (cursorRect().bottom() >= viewport()->height() && bar.value() < bar.maximum())

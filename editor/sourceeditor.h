@@ -131,6 +131,9 @@ private:
     void noteScroll(const QRect &rect, int dy);
     void mendRaisedCaret();
     qreal caretRowBottom() const;
+    // The part of a pixel above the view's top row in a plain editor where the row starts a piece, Qt
+    // placing it at the piece's top: the height of the row above less its natural height.
+    qreal plainTopPart() const;
     // Whether the user scrolled to the end, where the view stays while the rows
     // of the end are laid out and found fewer or more than guessed.
     bool scrolledToEnd = false;

@@ -864,6 +864,9 @@ void LongLinesTest::likePlainEditor_data()
         << longLine << QStringList{u"view 20 2"_s, u"caret end"_s, u"type x"_s, u"key Ctrl+Home"_s, u"command Undo1"_s};
     QTest::newRow("the window's Redo of a letter at a long line's end, the view a little over whole rows")
         << longLine << QStringList{u"view 20 2"_s, u"caret end"_s, u"type x"_s, u"key Ctrl+Z"_s, u"key Ctrl+Home"_s, u"command Redo1"_s};
+    // Qt places a piece's first row at the view's top a part of a pixel higher than a plain editor's row.
+    QTest::newRow("Return at a long line's end, the view of whole rows from a piece's first row")
+        << longLine << QStringList{u"view 8 0"_s, u"caret end"_s, u"key Return"_s};
     // The view stays at the end the user scrolled to only until the text changes.
     QTest::newRow("an insertion into an empty text after the wheel")
         << QString() << QStringList{u"view 12 6"_s, u"wheel 3"_s, u"insert "_s + lineOf(3000)};

@@ -78,6 +78,20 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Qt's plain layout counts a block's rows anew only as it lays the block out again, and its
+// ensureCursorVisible() numbers the top row from the counts it has: after an insertion or a paste
+// over a selection from the start of a long line below an empty one, the empty line still
+// counted the long line's rows (none laid out), the view was numbered far down, and once the rows
+// were counted it went to the end, away from the caret it had just shown. A plain editor shows
+// its caret: the oracle counts the rows first.
+void showCaretWithRowsCounted(QPlainTextEdit *target)
+{
+    QAbstractTextDocumentLayout &layout = *target->document()->documentLayout();
+    for (QTextBlock block = target->document()->firstBlock(); block.isValid(); block = block.next())
+        layout.blockBoundingRect(block);
+    target->ensureCursorVisible();
+}
+
 // An insertion at the caret as one undo step of its own. Qt's own insertion lets
 // the typing right after it join its step, so that one Ctrl+Z takes back both; the
 // editor knowingly keeps the window's insertion (and a paste) a step apart, since
@@ -89,7 +103,7 @@ void insertAsStep(QPlainTextEdit *target, const QString &text)
     cursor.insertText(text);
     cursor.endEditBlock();
     target->setTextCursor(cursor);
-    target->ensureCursorVisible();
+    showCaretWithRowsCounted(target);
 }
 
 bool isWindowShortcut(const Operation &operation)
@@ -481,7 +495,7 @@ void Session::pressKey(QPlainTextEdit *target, const Operation &operation, bool 
     }
     if (operation.key == Qt::Key_Insert && operation.shift && !operation.control && !isEditor) {
         runCommand(target, QStringLiteral("paste"), false); // Qt's paste: see runCommand
-        target->ensureCursorVisible();
+        showCaretWithRowsCounted(target);
         return;
     }
     Qt::KeyboardModifiers modifiers;
