@@ -1251,7 +1251,8 @@ void SourceEditor::resizeEvent(QResizeEvent *event)
     layout.setViewWidth(viewport()->width());
     // Qt keeps the top row's number in its block through a new width; in a line of pieces, in the line.
     const QTextBlock line = LinePieces::lineStart(firstVisibleBlock());
-    const int rowInLine = verticalScrollBar()->value() - line.firstLineNumber();
+    const int value = verticalScrollBar()->value();
+    const int rowInLine = value - line.firstLineNumber();
     // Until the rows of a line of pieces are counted at the new width the range only grows: Qt keeps
     // its top row and the view goes on from there, up to a row past the end as a plain editor's
     // does, not up and down again.
@@ -1264,4 +1265,23 @@ void SourceEditor::resizeEvent(QResizeEvent *event)
     }
     heldMaximum = -1;
     mendScrollRange();
+    if (event->size().width() != event->oldSize().width() && value > rangeWithLinesUncounted())
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+int SourceEditor::rangeWithLinesUncounted() const
+{
+    // The lines that fill the view from the bottom are laid out, and the others count one row each.
+    const qreal visible = viewport()->rect().height() - document()->documentMargin() - 1;
+    qreal y = 0;
+    QTextBlock block = document()->lastBlock();
+    for (; block.isValid(); block = block.previous()) {
+        y += blockBoundingRect(block).height();
+        if (y > visible)
+            break;
+    }
+    if (!block.isValid())
+        return 0;
+    const QTextBlock line = LinePieces::lineStart(block);
+    return verticalScrollBar()->maximum() - (line.firstLineNumber() - LinePieces::lineNumber(line));
 }
