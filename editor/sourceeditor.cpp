@@ -1265,8 +1265,11 @@ void SourceEditor::resizeEvent(QResizeEvent *event)
     }
     heldMaximum = -1;
     mendScrollRange();
-    if (event->size().width() != event->oldSize().width() && value > rangeWithLinesUncounted())
+    if (event->size().width() != event->oldSize().width() && value > rangeWithLinesUncounted()) {
+        // The end, where the view stays while the rows of the end are laid out at the new width.
+        scrolledToEnd = true;
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    }
 }
 
 int SourceEditor::rangeWithLinesUncounted() const
