@@ -1274,7 +1274,8 @@ void SourceEditor::resizeEvent(QResizeEvent *event)
 
 int SourceEditor::rangeWithLinesUncounted() const
 {
-    // The lines that fill the view from the bottom are laid out, and the others count one row each.
+    // The lines shown and those that fill the view from the bottom are laid out, and the others
+    // count one row each.
     const qreal visible = viewport()->rect().height() - document()->documentMargin() - 1;
     qreal y = 0;
     QTextBlock block = document()->lastBlock();
@@ -1285,6 +1286,14 @@ int SourceEditor::rangeWithLinesUncounted() const
     }
     if (!block.isValid())
         return 0;
-    const QTextBlock line = LinePieces::lineStart(block);
-    return verticalScrollBar()->maximum() - (line.firstLineNumber() - LinePieces::lineNumber(line));
+    const QTextBlock fill = LinePieces::lineStart(block);
+    int uncounted = fill.firstLineNumber() - LinePieces::lineNumber(fill);
+    const qreal bottom = viewport()->height() - contentOffset().y();
+    QTextBlock shown = LinePieces::lineStart(firstVisibleBlock());
+    while (shown.isValid() && shown.blockNumber() < fill.blockNumber() && blockBoundingGeometry(shown).top() < bottom) {
+        const QTextBlock next = LinePieces::lineEnd(shown).next();
+        uncounted -= (next.isValid() ? next.firstLineNumber() : document()->lineCount()) - shown.firstLineNumber() - 1;
+        shown = next;
+    }
+    return verticalScrollBar()->maximum() - uncounted;
 }
