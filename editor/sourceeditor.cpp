@@ -1268,7 +1268,8 @@ void SourceEditor::resizeEvent(QResizeEvent *event)
     layout.setViewWidth(viewport()->width());
     // Qt keeps the top row's number in its block through a new width; in a line of pieces, in the line.
     const QTextBlock line = LinePieces::lineStart(firstVisibleBlock());
-    const int rowInLine = verticalScrollBar()->value() - line.firstLineNumber();
+    const int value = verticalScrollBar()->value();
+    const int rowInLine = value - line.firstLineNumber();
     // Until the rows of a line of pieces are counted at the new width the range only grows: Qt keeps
     // its top row and the view goes on from there, up to a row past the end as a plain editor's
     // does, not up and down again.
@@ -1281,4 +1282,35 @@ void SourceEditor::resizeEvent(QResizeEvent *event)
     }
     heldMaximum = -1;
     mendScrollRange();
+    if (event->size().width() != event->oldSize().width() && value > rangeWithLinesUncounted()) {
+        // The end, where the view stays while the rows of the end are laid out at the new width.
+        scrolledToEnd = true;
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    }
+}
+
+int SourceEditor::rangeWithLinesUncounted() const
+{
+    // The lines shown and those that fill the view from the bottom are laid out, and the others
+    // count one row each.
+    const qreal visible = viewport()->rect().height() - document()->documentMargin() - 1;
+    qreal y = 0;
+    QTextBlock block = document()->lastBlock();
+    for (; block.isValid(); block = block.previous()) {
+        y += blockBoundingRect(block).height();
+        if (y > visible)
+            break;
+    }
+    if (!block.isValid())
+        return 0;
+    const QTextBlock fill = LinePieces::lineStart(block);
+    int uncounted = fill.firstLineNumber() - LinePieces::lineNumber(fill);
+    const qreal bottom = viewport()->height() - contentOffset().y();
+    QTextBlock shown = LinePieces::lineStart(firstVisibleBlock());
+    while (shown.isValid() && shown.blockNumber() < fill.blockNumber() && blockBoundingGeometry(shown).top() < bottom) {
+        const QTextBlock next = LinePieces::lineEnd(shown).next();
+        uncounted -= (next.isValid() ? next.firstLineNumber() : document()->lineCount()) - shown.firstLineNumber() - 1;
+        shown = next;
+    }
+    return verticalScrollBar()->maximum() - uncounted;
 }

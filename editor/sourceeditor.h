@@ -113,6 +113,9 @@ private:
     void showCaret();
     // Where Qt puts a block from the top block shown where each line is one block, as in a plain editor.
     qreal placeWithLinesWhole(const QTextBlock &block) const;
+    // The scroll range Qt counts for a plain editor just after the text is laid out at a new width:
+    // a view lower than it then goes to the end, one above it keeps its top row.
+    int rangeWithLinesUncounted() const;
     bool mendingRange = false;
     // Qt leaves a part of a pixel of each scroll in the view's offset, a pixel low after a scroll
     // down: through a new width the range is held from shrinking (see resizeEvent).

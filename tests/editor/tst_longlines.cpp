@@ -157,6 +157,8 @@ QList<int> LongLinesTest::rowsOf(const QPlainTextEdit &plain)
 {
     QList<int> starts;
     for (QTextBlock block = plain.document()->begin(); block.isValid(); block = block.next()) {
+        // A new width leaves the lines out of the view unlaid out until they are asked for.
+        plain.document()->documentLayout()->blockBoundingRect(block);
         for (int i = 0; i < block.layout()->lineCount(); ++i)
             starts << block.position() + block.layout()->lineAt(i).textStart();
     }
@@ -527,6 +529,13 @@ void LongLinesTest::run(QPlainTextEdit *target, const QStringList &steps, const 
             window->resize(window->width(), window->height() + height - target->viewport()->height());
             QCoreApplication::processEvents();
             QCOMPARE(target->viewport()->height(), height);
+        } else if (verb == u"width") {
+            // The view so many pixels wide, where the text is laid out anew.
+            const int width = rest.toInt();
+            QWidget *window = qobject_cast<SourceEditor *>(target) ? static_cast<QWidget *>(form.get()) : target;
+            window->resize(window->width() + width - target->viewport()->width(), window->height());
+            QCoreApplication::processEvents();
+            QCOMPARE(target->viewport()->width(), width);
         } else if (verb == u"wheel") {
             const QPointF at = target->viewport()->rect().center();
             QWheelEvent wheel(at, target->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * rest.toInt()), Qt::NoButton,
@@ -867,6 +876,12 @@ void LongLinesTest::likePlainEditor_data()
     // Qt places a piece's first row at the view's top a part of a pixel higher than a plain editor's row.
     QTest::newRow("Return at a long line's end, the view of whole rows from a piece's first row")
         << longLine << QStringList{u"view 8 0"_s, u"caret end"_s, u"key Return"_s};
+    // Laid out anew at a new width, Qt counts each line above the last rows as one row: a view lower
+    // than that goes to the end.
+    QTest::newRow("Ctrl+End in a long second line, then a narrower view")
+        << lineOf(4000) + u"\n"_s + lineOf(4100) << QStringList{u"width 1100"_s, u"view 20 2"_s, u"key Ctrl+End"_s, u"width 700"_s};
+    QTest::newRow("Ctrl+End in a long second line, then a narrower view a little over whole rows")
+        << lineOf(4000) + u"\n"_s + lineOf(4100) << QStringList{u"width 1100"_s, u"view 12 6"_s, u"key Ctrl+End"_s, u"width 700"_s, u"view 20 2"_s};
     // The view stays at the end the user scrolled to only until the text changes.
     QTest::newRow("an insertion into an empty text after the wheel")
         << QString() << QStringList{u"view 12 6"_s, u"wheel 3"_s, u"insert "_s + lineOf(3000)};
@@ -909,10 +924,12 @@ void LongLinesTest::likePlainEditor()
     QCOMPARE(QGuiApplication::clipboard()->text(), expectedClipboard);
     QCOMPARE(document()->isUndoAvailable(), plain.document()->isUndoAvailable());
     QCOMPARE(document()->isRedoAvailable(), plain.document()->isRedoAvailable());
-    // Where the view is, as the user sees it; the editor keeps a triple-clicked line's start in view.
+    QCOMPARE(rows(), plainRows);
+    // Where the view is, as the user sees it once both are laid out; the editor keeps a
+    // triple-clicked line's start in view.
+    QCoreApplication::processEvents();
     if (!steps.join(u' ').contains(u"tclick"))
         QCOMPARE(editor()->verticalScrollBar()->value(), plainValue);
-    QCOMPARE(rows(), plainRows);
     QCOMPARE(editor()->cursorRect().x(), plainCaretX);
     // Far pieces not shown are only guessed at: the scroll bar once all are laid out.
     QCoreApplication::processEvents();
