@@ -130,6 +130,11 @@ private:
     int raisedTo = -1;
     void noteScroll(const QRect &rect, int dy);
     void mendRaisedCaret();
+    // A plain editor at the scroll bar's start shows its first block below the document's top
+    // margin. Where the first pieces leave their one row each to the next, the first block has no
+    // row of its own: Qt takes the block holding row 0 for the top one and leaves the margin out.
+    // Whether the top block had to be made the first again.
+    bool keepTopMargin();
     qreal caretRowBottom() const;
     // Whether the user scrolled to the end, where the view stays while the rows
     // of the end are laid out and found fewer or more than guessed.
