@@ -22,6 +22,7 @@
 #include <QStyleHints>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QtWidgets/private/qplaintextedit_p.h>
 
 #include <functional>
 #include <limits>
@@ -864,8 +865,23 @@ qreal SourceEditor::plainTopPart() const
     return above.height() - above.naturalTextRect().height();
 }
 
+bool SourceEditor::keepTopMargin()
+{
+    if (verticalScrollBar()->value() != 0 || firstVisibleBlock() == document()->firstBlock())
+        return false;
+    // Qt keeps the top block to itself; its offset there takes the margin in, as at row 0 of a block 0.
+    auto &view = *static_cast<QPlainTextEditPrivate *>(d_ptr.data());
+    view.control->topBlock = 0;
+    view.topLine = 0;
+    viewport()->update();
+    return true;
+}
+
 void SourceEditor::noteScroll(const QRect &, int dy)
 {
+    // The view moved by what Qt scrolled and the margin put back.
+    if (keepTopMargin())
+        dy += qRound(document()->documentMargin());
     if (dy != 0 && editDepth > 0)
         scrolledInEdit = true;
     if (dy != 0)

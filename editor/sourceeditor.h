@@ -133,6 +133,11 @@ private:
     int raisedTo = -1;
     void noteScroll(const QRect &rect, int dy);
     void mendRaisedCaret();
+    // A plain editor at the scroll bar's start shows its first block below the document's top
+    // margin. Where the first pieces leave their one row each to the next, the first block has no
+    // row of its own: Qt takes the block holding row 0 for the top one and leaves the margin out.
+    // Whether the top block had to be made the first again.
+    bool keepTopMargin();
     qreal caretRowBottom() const;
     // The part of a pixel above the view's top row in a plain editor where the row starts a piece, Qt
     // placing it at the piece's top: the height of the row above less its natural height.

@@ -882,6 +882,11 @@ void LongLinesTest::likePlainEditor_data()
         << lineOf(4000) + u"\n"_s + lineOf(4100) << QStringList{u"width 1100"_s, u"view 20 2"_s, u"key Ctrl+End"_s, u"width 700"_s};
     QTest::newRow("Ctrl+End in a long second line, then a narrower view a little over whole rows")
         << lineOf(4000) + u"\n"_s + lineOf(4100) << QStringList{u"width 1100"_s, u"view 12 6"_s, u"key Ctrl+End"_s, u"width 700"_s, u"view 20 2"_s};
+    // A first piece whose one row goes on in the next: the view still shows the top margin above it.
+    QTest::newRow("a removal from the start that leaves the first piece on the second's first row")
+        << longLine << QStringList{u"select 0 s1-3"_s, u"key Delete"_s};
+    QTest::newRow("an empty insertion over a selection from the start to the first seam's row")
+        << longLine << QStringList{u"select 0 s1-3"_s, u"insert "_s};
     // The view stays at the end the user scrolled to only until the text changes.
     QTest::newRow("an insertion into an empty text after the wheel")
         << QString() << QStringList{u"view 12 6"_s, u"wheel 3"_s, u"insert "_s + lineOf(3000)};
@@ -910,6 +915,7 @@ void LongLinesTest::likePlainEditor()
     const int plainMaximum = plain.verticalScrollBar()->maximum();
     const int plainValue = plain.verticalScrollBar()->value();
     const int plainCaretX = plain.cursorRect().x();
+    const int plainCaretY = plain.cursorRect().y();
     QGuiApplication::clipboard()->clear();
     plain.hide();
     editor()->activateWindow();
@@ -931,6 +937,10 @@ void LongLinesTest::likePlainEditor()
     if (!steps.join(u' ').contains(u"tclick"))
         QCOMPARE(editor()->verticalScrollBar()->value(), plainValue);
     QCOMPARE(editor()->cursorRect().x(), plainCaretX);
+    // Qt keeps a part of a pixel of a scroll in its offset, which may differ by a pixel from the plain editor's.
+    if (!steps.join(u' ').contains(u"tclick"))
+        QVERIFY2(qAbs(editor()->cursorRect().y() - plainCaretY) <= 1,
+                 qPrintable(u"caret at y %1, the plain editor's at %2"_s.arg(editor()->cursorRect().y()).arg(plainCaretY)));
     // Far pieces not shown are only guessed at: the scroll bar once all are laid out.
     QCoreApplication::processEvents();
     QCOMPARE(editor()->verticalScrollBar()->maximum(), plainMaximum);
