@@ -196,6 +196,13 @@ bool isPageMove(const QKeyEvent *event)
     return matchesAny(event, {K::MoveToPreviousPage, K::SelectPreviousPage, K::MoveToNextPage, K::SelectNextPage});
 }
 
+bool isVerticalMove(const QKeyEvent *event)
+{
+    using K = QKeySequence;
+    return isPageMove(event)
+        || matchesAny(event, {K::MoveToPreviousLine, K::MoveToNextLine, K::SelectPreviousLine, K::SelectNextLine});
+}
+
 int removesCharacter(const QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::GroupSwitchModifier)))

@@ -33,6 +33,8 @@ qreal upDownX(const QTextCursor &cursor, const LongLineLayout &layout);
 bool isOtherMove(const QKeyEvent *event);
 // Page Up or Page Down, with Shift or without.
 bool isPageMove(const QKeyEvent *event);
+// Up, Down, Page Up or Page Down, with Shift or without: the moves that keep the cursor's x.
+bool isVerticalMove(const QKeyEvent *event);
 // Backspace or Delete as Qt takes one character away with it: backward, forward, or neither (0).
 int removesCharacter(const QKeyEvent *event);
 

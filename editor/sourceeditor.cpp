@@ -130,7 +130,11 @@ SourceEditor::SourceEditor(QWidget *parent)
     shapeWithoutOpenType();
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &SourceEditor::mendScrollRange);
     // As Qt's: any move of the caret ends a run of page moves.
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { pageTopKept = false; });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        pageTopKept = false;
+        if (!movingVertically)
+            notePlacedX();
+    });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this] { scrolledToEnd = verticalScrollBar()->sliderPosition() == verticalScrollBar()->maximum(); });
     connect(this, &QPlainTextEdit::updateRequest, this, &SourceEditor::noteScroll);
@@ -596,6 +600,7 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         return;
     }
     scrolledToEnd = false;
+    const QScopedValueRollback<bool> vertical(movingVertically, PieceKeys::isVerticalMove(event));
     const int revision = document()->revision();
     const int position = textCursor().position();
     const int commands = document()->availableUndoSteps();
@@ -606,6 +611,10 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
     // A run of Up and Down ends where anything else moved the cursor or set its x anew.
     if (upDownAt != cursor.position() || cursor.verticalMovementX() != upDownMark || PieceKeys::isOtherMove(event))
         upDownX = -1;
+    // A run begins at the x Qt set when it placed the caret, where the cursor still keeps it.
+    if (upDownX < 0 && movingVertically && placedX.position == cursor.position() && placedX.kept == cursor.verticalMovementX()
+        && placedX.kept == int(placedX.x))
+        upDownX = placedX.x;
     if (!isReadOnly() && event->matches(QKeySequence::InsertParagraphSeparator)) {
         // The break the user types is the text's own, even inside a piece of a long line.
         LinePieces::insertLineBreak(cursor);
@@ -657,6 +666,15 @@ void SourceEditor::keyPressEvent(QKeyEvent *event)
         showCaret();
 }
 
+void SourceEditor::notePlacedX()
+{
+    // Measured in the layout as it is, laying nothing out, as Qt measures it; the signal may come mid-edit.
+    const QTextCursor caret = textCursor();
+    const QTextLine line = caret.block().layout()->lineForTextPosition(caret.positionInBlock());
+    const int kept = caret.verticalMovementX();
+    placedX = {caret.position(), kept, kept >= 0 && line.isValid() ? line.cursorToX(caret.positionInBlock()) : -1};
+}
+
 bool SourceEditor::pagesByKeys(const QKeyEvent *event) const
 {
     // As in Qt: a selection by page wants the keyboard's selecting, a move either that or editing.
@@ -686,8 +704,12 @@ void SourceEditor::movePage(const QKeyEvent *event)
     } else {
         if (!down && verticalScrollBar()->value() == 0)
             until = std::numeric_limits<qreal>::lowest();
-        // Qt's page of the scroll bar, which moves the view as its page keys do, but not the caret.
-        verticalScrollBar()->triggerAction(down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+        // Qt's page of the scroll bar, which moves the view as its page keys do, but not the caret;
+        // up, Qt's page asks whether a block is the top one, where the line of the top one counts.
+        if (down)
+            verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        else
+            verticalScrollBar()->setValue(pageUpTop());
         scrolledToEnd = false;
     }
     if (upDownX < 0)
@@ -710,6 +732,33 @@ void SourceEditor::movePage(const QKeyEvent *event)
     pageTopKept = true;
     upDownAt = cursor.position();
     upDownMark = cursor.verticalMovementX();
+}
+
+int SourceEditor::pageUpTop() const
+{
+    // As Qt pages up: from the block a page above the view's top, the first row whose top is
+    // at or below the page's top, or the next block's first where none of this block's is.
+    const qreal top = -contentOffset().y() - viewport()->height();
+    const QTextBlock first = firstVisibleBlock();
+    QTextBlock block = first;
+    qreal h = 0;
+    while (h >= top && block.previous().isValid()) {
+        block = block.previous();
+        h -= blockBoundingRect(block).height();
+    }
+    const QTextLayout &layout = *block.layout();
+    int row = 0;
+    while (row < layout.lineCount() && layout.lineAt(row).naturalTextRect().top() < top - h)
+        ++row;
+    if (row == layout.lineCount()) {
+        // Not into the line of the view's top row: its first piece is not the top block, but Qt's
+        // one block of that line would be.
+        const QTextBlock next = block.next();
+        if (next.isValid() && next != first && next != LinePieces::lineStart(first))
+            return next.firstLineNumber();
+        --row;
+    }
+    return block.firstLineNumber() + qMax(0, row);
 }
 
 qreal SourceEditor::caretTop(const QTextCursor &cursor) const

@@ -223,9 +223,22 @@ private:
     qreal upDownX = -1;
     int upDownAt = -1;
     int upDownMark = -1;
+    // Where Qt last set the caret's x anew, and that x as the layout measured it then: Qt keeps it to
+    // the fraction of a pixel (its cursor tells whole pixels), also after a new width moved the caret.
+    struct PlacedX
+    {
+        int position = -1;
+        int kept = -1;
+        qreal x = -1;
+    };
+    PlacedX placedX;
+    bool movingVertically = false;
+    void notePlacedX();
     // Page Up and Page Down, done as Qt does them, but on the rows as the user sees them.
     bool pagesByKeys(const QKeyEvent *event) const;
     void movePage(const QKeyEvent *event);
+    // The scroll bar's value a page up from the view, as Qt gives it for one block a line.
+    int pageUpTop() const;
     qreal caretTop(const QTextCursor &cursor) const;
     bool showsEnd() const;
     // Whether a plain editor's view of the line held whole would stop a pixel short of the top
