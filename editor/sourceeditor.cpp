@@ -448,9 +448,8 @@ void SourceEditor::beginEdit()
 {
     if (editDepth == 0) {
         static_cast<LongLineLayout *>(document()->documentLayout())->holdSize(true);
-        const QTextBlock line = LinePieces::lineStart(firstVisibleBlock());
-        topLine = QTextCursor(line);
-        topRowInLine = verticalScrollBar()->value() - line.firstLineNumber();
+        topBlock = QTextCursor(firstVisibleBlock());
+        topValue = verticalScrollBar()->value();
         scrolledInEdit = false;
     }
     if (editDepth++ == 0 && changedFrom < 0) {
@@ -463,15 +462,19 @@ void SourceEditor::beginEdit()
 void SourceEditor::endEdit()
 {
     if (--editDepth == 0) {
-        const QTextBlock line = document()->findBlock(topLine.position());
-        const bool touched = changedFrom >= 0 && line.position() == topLine.position() && !LinePieces::continuesLine(line)
-            && changedFrom <= LinePieces::lineEnd(line).position() + LinePieces::lineEnd(line).length() && changedTo >= line.position();
+        // An edit after the top block leaves it and every row above it as they were, as Qt keeps them;
+        // only one at it or above, inside its line, asks for the line's start, a walk in a long line.
+        const QTextBlock top = topBlock.block();
+        const bool nearTop = changedFrom >= 0 && changedFrom <= top.position() + top.length();
+        const QTextBlock line = nearTop ? LinePieces::lineStart(top) : QTextBlock();
+        // The line's start keeps its row number through an edit inside the line.
+        const bool touched = nearTop && changedFrom >= line.position();
         settleChanges();
         static_cast<LongLineLayout *>(document()->documentLayout())->holdSize(false);
         // Qt keeps the top row's number in its block through an edit that scrolls nothing; in a line of pieces, in the line.
         if (touched && !scrolledInEdit && LinePieces::isPiece(line) && LinePieces::lineStart(firstVisibleBlock()) == line)
-            verticalScrollBar()->setValue(line.firstLineNumber() + topRowInLine);
-        topLine = QTextCursor();
+            verticalScrollBar()->setValue(topValue);
+        topBlock = QTextCursor();
     }
 }
 
@@ -842,13 +845,26 @@ qreal SourceEditor::placeWithLinesWhole(const QTextBlock &block) const
             sum += height(each.next());
         return sum;
     };
-    // As Qt walks from the top block: as far as two views down or one up, past the top line's height.
     const QTextBlock top = firstVisibleBlock();
-    QTextBlock line = LinePieces::lineStart(top);
+    // In the top line, as in a plain editor's block, the place is exact: counted from the top block
+    // alone, which in a long line is far cheaper than from its start.
+    const bool below = block.position() >= top.position();
     qreal offset = 0;
+    for (QTextBlock each = below ? top : block; each != (below ? block : top); each = each.next()) {
+        if (!LinePieces::continuedByNext(each)) {
+            offset = -1;
+            break;
+        }
+        offset += height(each);
+    }
+    if (offset >= 0)
+        return below ? offset : -offset;
+    offset = 0;
+    QTextBlock line = LinePieces::lineStart(top);
+    const QTextBlock target = LinePieces::lineStart(block);
+    // As Qt walks from the top block: as far as two views down or one up, past the top line's height.
     for (QTextBlock each = line; each != top; each = each.next())
         offset -= height(each);
-    const QTextBlock target = LinePieces::lineStart(block);
     const int reach = int(heightOfLine(line));
     const int view = viewport()->height();
     while (line.position() < target.position() && offset - reach <= 2 * view) {
@@ -910,8 +926,9 @@ qreal SourceEditor::plainTopPart() const
     const QTextBlock top = firstVisibleBlock();
     if (verticalScrollBar()->value() != top.firstLineNumber() || !LinePieces::continuesLine(top) || top.previous().lineCount() < 1)
         return 0;
+    // The block above may not be laid out (a piece far from the caret): then Qt has no row there either.
     const QTextLine above = top.previous().layout()->lineAt(top.previous().lineCount() - 1);
-    return above.height() - above.naturalTextRect().height();
+    return above.isValid() ? above.height() - above.naturalTextRect().height() : 0;
 }
 
 bool SourceEditor::keepTopMargin()

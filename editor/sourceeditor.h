@@ -173,9 +173,9 @@ private:
     Removal lastRemoval;
     QList<int> joinedSteps;
     int editDepth = 0;
-    // The line the view's top row is in as an edit begins, and the row's number in it.
-    QTextCursor topLine;
-    int topRowInLine = 0;
+    // The view's top block as an edit begins, and the scroll bar's value then.
+    QTextCursor topBlock;
+    int topValue = 0;
     bool scrolledInEdit = false;
     int changedFrom = -1;
     int changedTo = -1;
