@@ -859,17 +859,34 @@ qreal SourceEditor::placeWithLinesWhole(const QTextBlock &block) const
     }
     if (offset >= 0)
         return below ? offset : -offset;
-    offset = 0;
-    QTextBlock line = LinePieces::lineStart(top);
-    const QTextBlock target = LinePieces::lineStart(block);
     // As Qt walks from the top block: as far as two views down or one up, past the top line's height.
-    for (QTextBlock each = line; each != top; each = each.next())
-        offset -= height(each);
-    const int reach = int(heightOfLine(line));
+    const QTextBlock target = LinePieces::lineStart(block);
     const int view = viewport()->height();
-    while (line.position() < target.position() && offset - reach <= 2 * view) {
-        offset += heightOfLine(line);
-        line = LinePieces::lineEnd(line).next();
+    QTextBlock line;
+    int reach = -1;
+    if (below) {
+        // The first step down always goes to the top line's end; the top line's height, a walk over
+        // a long line, is wanted only for a step further.
+        offset = 0;
+        QTextBlock each = top;
+        for (; LinePieces::continuedByNext(each); each = each.next())
+            offset += height(each);
+        offset += height(each);
+        line = each.next();
+        while (line.position() < target.position()) {
+            if (reach < 0)
+                reach = int(heightOfLine(LinePieces::lineStart(top)));
+            if (offset - reach > 2 * view)
+                break;
+            offset += heightOfLine(line);
+            line = LinePieces::lineEnd(line).next();
+        }
+    } else {
+        offset = 0;
+        line = LinePieces::lineStart(top);
+        for (QTextBlock each = line; each != top; each = each.next())
+            offset -= height(each);
+        reach = int(heightOfLine(line));
     }
     while (line.position() > target.position() && offset + reach >= -view) {
         line = LinePieces::lineStart(line.previous());
