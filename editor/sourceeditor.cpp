@@ -948,6 +948,11 @@ qreal SourceEditor::plainTopPart() const
     return above.isValid() ? above.height() - above.naturalTextRect().height() : 0;
 }
 
+// Qt exports no type information of its private classes, which the sanitizer's check of
+// dynamic types would ask for here.
+#if defined(__GNUC__)
+__attribute__((no_sanitize("vptr")))
+#endif
 bool SourceEditor::keepTopMargin()
 {
     if (verticalScrollBar()->value() != 0 || firstVisibleBlock() == document()->firstBlock())
